@@ -1,0 +1,125 @@
+// FSocket: the platform-independent socket interface.
+#pragma once
+
+#include "CoreTypes.h"
+#include "Containers/UnrealString.h"
+#include "Misc/Timespan.h"
+#include "SocketTypes.h"
+
+class FInternetAddr;
+
+/**
+ * A socket made by ISocketSubsystem::CreateSocket (or a socket builder) and released with
+ * ISocketSubsystem::DestroySocket.
+ *
+ * Calls that fail leave the reason in the calling thread's last error (ISocketSubsystem::GetLastErrorCode).
+ * Send and SendTo may be called from several threads on one socket at once; other calls belong to one
+ * thread at a time.
+ */
+class SOCKETS_API FSocket
+{
+public:
+	FSocket();
+	FSocket(ESocketType InSocketType, const FString& InSocketDescription);
+	virtual ~FSocket();
+
+	FSocket(const FSocket&) = delete;
+	FSocket& operator=(const FSocket&) = delete;
+
+	/** Closes one or both directions of a connection without releasing the socket. */
+	virtual bool Shutdown(ESocketShutdownMode Mode) = 0;
+
+	/** Releases the descriptor; later calls on the socket fail. False when it was already closed. */
+	virtual bool Close() = 0;
+
+	virtual bool Bind(const FInternetAddr& Addr) = 0;
+
+	/**
+	 * Starts a connection. A non-blocking socket returns true while the attempt is under way; watch
+	 * GetConnectionState (or Wait for WaitForWrite) for the outcome. False only when the attempt could not
+	 * be started.
+	 */
+	virtual bool Connect(const FInternetAddr& Addr) = 0;
+
+	virtual bool Listen(int32 MaxBacklog) = 0;
+
+	/** Waits up to WaitTime for a connection to accept; false when the socket cannot be polled. */
+	virtual bool WaitForPendingConnection(bool& bHasPendingConnection, const FTimespan& WaitTime) = 0;
+
+	/** True when at least one byte can be read now; PendingDataSize is the count (the next datagram's size for UDP). */
+	virtual bool HasPendingData(uint32& PendingDataSize) = 0;
+
+	/** Accepts a pending connection; nullptr when there is none (non-blocking) or on error. */
+	virtual FSocket* Accept(const FString& InSocketDescription) = 0;
+	virtual FSocket* Accept(FInternetAddr& OutAddr, const FString& InSocketDescription) = 0;
+
+	virtual bool SendTo(const uint8* Data, int32 Count, int32& BytesSent, const FInternetAddr& Destination) = 0;
+
+	/** Sends on a connected socket; true with the count the kernel took (possibly fewer than Count). */
+	virtual bool Send(const uint8* Data, int32 Count, int32& BytesSent) = 0;
+
+	virtual bool RecvFrom(uint8* Data, int32 BufferSize, int32& BytesRead, FInternetAddr& Source,
+		ESocketReceiveFlags::Type Flags = ESocketReceiveFlags::None) = 0;
+
+	/**
+	 * Reads what is available, up to BufferSize. False with SE_EWOULDBLOCK when a non-blocking socket has
+	 * nothing to read, and false when the peer has closed the connection (GetConnectionState then reports
+	 * SCS_ConnectionError).
+	 */
+	virtual bool Recv(uint8* Data, int32 BufferSize, int32& BytesRead,
+		ESocketReceiveFlags::Type Flags = ESocketReceiveFlags::None) = 0;
+
+	/**
+	 * Blocks up to WaitTime until the condition holds. A socket whose peer has closed, or that has an
+	 * error pending, counts as readable and writable: the next call reports what happened.
+	 */
+	virtual bool Wait(ESocketWaitConditions::Type Condition, FTimespan WaitTime) = 0;
+
+	/**
+	 * Stream sockets: SCS_NotConnected before Connect and while it is under way, SCS_Connected once
+	 * established, SCS_ConnectionError once it failed, was reset or was closed by the peer (after any
+	 * bytes still queued have been read). Datagram sockets: SCS_Connected unless an error is pending.
+	 */
+	virtual ESocketConnectionState GetConnectionState() = 0;
+
+	virtual void GetAddress(FInternetAddr& OutAddr) = 0;
+	virtual bool GetPeerAddress(FInternetAddr& OutAddr) = 0;
+
+	virtual bool SetNonBlocking(bool bIsNonBlocking = true) = 0;
+	virtual bool SetBroadcast(bool bAllowBroadcast = true) = 0;
+	virtual bool SetNoDelay(bool bIsNoDelay = true) = 0;
+
+	/** Joins a multicast group on the interface the routing table picks. */
+	virtual bool JoinMulticastGroup(const FInternetAddr& GroupAddress) = 0;
+	virtual bool JoinMulticastGroup(const FInternetAddr& GroupAddress, const FInternetAddr& InterfaceAddress) = 0;
+	virtual bool LeaveMulticastGroup(const FInternetAddr& GroupAddress) = 0;
+	virtual bool LeaveMulticastGroup(const FInternetAddr& GroupAddress, const FInternetAddr& InterfaceAddress) = 0;
+
+	/** Whether multicast datagrams this socket sends are delivered to sockets on this host too. */
+	virtual bool SetMulticastLoopback(bool bLoopback) = 0;
+	virtual bool SetMulticastTtl(uint8 TimeToLive) = 0;
+
+	/** The interface multicast datagrams leave from. */
+	virtual bool SetMulticastInterface(const FInternetAddr& InterfaceAddress) = 0;
+
+	/** Lets several sockets bind one address and port (SO_REUSEADDR). */
+	virtual bool SetReuseAddr(bool bAllowReuse = true) = 0;
+	virtual bool SetLinger(bool bShouldLinger = true, int32 Timeout = 0) = 0;
+
+	/** Queues extended error reports (ICMP) on the socket. */
+	virtual bool SetRecvErr(bool bUseErrorQueue = true) = 0;
+
+	/** Asks for a buffer size; NewSize is what the platform granted (it may double or clamp the request). */
+	virtual bool SetSendBufferSize(int32 Size, int32& NewSize) = 0;
+	virtual bool SetReceiveBufferSize(int32 Size, int32& NewSize) = 0;
+
+	/** The local port, 0 when unbound. */
+	virtual int32 GetPortNo() = 0;
+
+	ESocketType GetSocketType() const { return SocketType; }
+	FString GetDescription() const { return SocketDescription; }
+
+protected:
+	const ESocketType SocketType;
+	FString SocketDescription;
+};
