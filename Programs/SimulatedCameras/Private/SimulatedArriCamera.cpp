@@ -39,7 +39,7 @@ std::vector<FSimCapVariable> FSimulatedArriCamera::DefaultVariables()
 		{0x51, TypeUInt32, 5600},                                 // colour temperature, kelvin
 		{0x52, TypeFloat32, std::bit_cast<std::uint32_t>(0.0f)},  // tint
 		{0x53, TypeInt32, 800},                                   // exposure index
-		{0x63, TypeUInt32, 18000},                                // shutter angle, hundredths of a degree
+		{0x63, TypeFloat32, std::bit_cast<std::uint32_t>(180.0f)}, // exposure (shutter) angle, degrees
 		{0x68, TypeUInt32, 0},
 		{0x78, TypeUInt32, 0},
 		{0x82, TypeInt32, 15000},                                 // focus distance, tenths of the lens unit
