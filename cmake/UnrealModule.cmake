@@ -25,3 +25,5 @@ function(ue_add_module NAME)
     set_target_properties(${NAME} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME} PREFIX "")
   endif()
 endfunction()
+
+include(UnrealReflection)

@@ -322,3 +322,17 @@ TEST(CoreTuple, PairsAndStructuredBindings)
 	EXPECT_EQ(Tuple.Get<2>(), 2.5);
 	EXPECT_EQ(Tuple.ApplyAfter([](int32 Prefix, int32 A, const FString&, double C) { return Prefix + A + C; }, 10), 13.5);
 }
+
+// Regression: the _GetRef adders indexed the storage before it grew, returning a dangling reference.
+TEST(CoreArray, GetRefAddersReferToTheNewElementAcrossGrowth)
+{
+	TArray<FString> Strings;
+	for (int32 Index = 0; Index < 64; ++Index)
+	{
+		Strings.AddDefaulted_GetRef() = FString::FromInt(Index);
+		Strings.Add_GetRef(FString(TEXT("x"))).AppendChar(TEXT('y'));
+	}
+	ASSERT_EQ(Strings.Num(), 128);
+	EXPECT_EQ(Strings[126], FString(TEXT("63")));
+	EXPECT_EQ(Strings[127], FString(TEXT("xy")));
+}

@@ -7,7 +7,8 @@
 
 #define LOCTEXT_NAMESPACE "CoreTypesTests"
 
-TEST(CoreName, ComparesWithoutCaseAndKeepsTheFirstSpelling)
+// Names compare without case but keep their own spelling, as the editor shows property names.
+TEST(CoreName, ComparesWithoutCaseAndKeepsItsSpelling)
 {
 	const FName First(TEXT("FocalLength_Test"));
 	const FName Second(TEXT("FOCALLENGTH_TEST"));
@@ -17,7 +18,9 @@ TEST(CoreName, ComparesWithoutCaseAndKeepsTheFirstSpelling)
 	EXPECT_EQ(First, FromAnsi);
 	EXPECT_EQ(First, FromString);
 	EXPECT_EQ(GetTypeHash(First), GetTypeHash(Second));
-	EXPECT_TRUE(Second.ToString().Equals(TEXT("FocalLength_Test"), ESearchCase::CaseSensitive));
+	EXPECT_TRUE(Second.ToString().Equals(TEXT("FOCALLENGTH_TEST"), ESearchCase::CaseSensitive));
+	EXPECT_TRUE(First.ToString().Equals(TEXT("FocalLength_Test"), ESearchCase::CaseSensitive));
+	EXPECT_TRUE(FromAnsi.ToString().Equals(TEXT("focallength_test"), ESearchCase::CaseSensitive));
 	EXPECT_NE(First, FName(TEXT("Aperture")));
 	EXPECT_TRUE(First == TEXT("focallength_test"));
 	EXPECT_FALSE(FName(TEXT("Aperture")) < FName(TEXT("aperture")));

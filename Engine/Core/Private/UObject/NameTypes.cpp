@@ -24,9 +24,14 @@ namespace
 			return *Table;
 		}
 
-		/** Index of the entry for Name (case-insensitive), adding it when bAdd; INDEX_NONE if absent. */
-		int32 FindOrAdd(const TCHAR* Name, int32 Len, bool bAdd)
+		/**
+		 * Index of the entry for Name compared without case (the first spelling's entry), adding it
+		 * when bAdd; INDEX_NONE if absent. OutDisplayIndex is the entry of this exact spelling: names
+		 * keep the spelling they were made with, as in the editor, while comparing without case.
+		 */
+		int32 FindOrAdd(const TCHAR* Name, int32 Len, bool bAdd, int32& OutDisplayIndex)
 		{
+			std::u16string Exact(Name, size_t(Len));
 			std::u16string Key(size_t(Len), u'\0');
 			for (int32 Index = 0; Index < Len; ++Index)
 			{
@@ -34,25 +39,26 @@ namespace
 			}
 			std::lock_guard<std::mutex> Lock(Mutex);
 			const auto Found = Lookup.find(Key);
+			if (Found == Lookup.end() && !bAdd)
+			{
+				return INDEX_NONE;
+			}
+			const auto FoundExact = ExactLookup.find(Exact);
+			if (FoundExact != ExactLookup.end())
+			{
+				OutDisplayIndex = FoundExact->second;
+			}
+			else
+			{
+				OutDisplayIndex = AddEntryLocked(Name, Len);
+				ExactLookup.emplace(std::move(Exact), OutDisplayIndex);
+			}
 			if (Found != Lookup.end())
 			{
 				return Found->second;
 			}
-			if (!bAdd)
-			{
-				return INDEX_NONE;
-			}
-			const int32 NewIndex = NumEntries.load(std::memory_order_relaxed);
-			const int32 ChunkIndex = NewIndex / NameChunkSize;
-			checkf(ChunkIndex < MaxNameChunks, TEXT("The name table is full (%d names)"), NewIndex);
-			if (Chunks[ChunkIndex].load(std::memory_order_relaxed) == nullptr)
-			{
-				Chunks[ChunkIndex].store(new FString[NameChunkSize], std::memory_order_release);
-			}
-			Chunks[ChunkIndex].load(std::memory_order_relaxed)[NewIndex % NameChunkSize] = FString(Len, Name);
-			Lookup.emplace(std::move(Key), NewIndex);
-			NumEntries.store(NewIndex + 1, std::memory_order_release);
-			return NewIndex;
+			Lookup.emplace(std::move(Key), OutDisplayIndex);
+			return OutDisplayIndex;
 		}
 
 		const FString& GetEntry(int32 Index) const
@@ -68,12 +74,28 @@ namespace
 			{
 				Chunk.store(nullptr, std::memory_order_relaxed);
 			}
-			const int32 NoneIndex = FindOrAdd(TEXT("None"), 4, true);
-			check(NoneIndex == int32(NAME_None));
+			int32 DisplayIndex = 0;
+			const int32 NoneIndex = FindOrAdd(TEXT("None"), 4, true, DisplayIndex);
+			check(NoneIndex == int32(NAME_None) && DisplayIndex == NoneIndex);
+		}
+
+		int32 AddEntryLocked(const TCHAR* Name, int32 Len)
+		{
+			const int32 NewIndex = NumEntries.load(std::memory_order_relaxed);
+			const int32 ChunkIndex = NewIndex / NameChunkSize;
+			checkf(ChunkIndex < MaxNameChunks, TEXT("The name table is full (%d names)"), NewIndex);
+			if (Chunks[ChunkIndex].load(std::memory_order_relaxed) == nullptr)
+			{
+				Chunks[ChunkIndex].store(new FString[NameChunkSize], std::memory_order_release);
+			}
+			Chunks[ChunkIndex].load(std::memory_order_relaxed)[NewIndex % NameChunkSize] = FString(Len, Name);
+			NumEntries.store(NewIndex + 1, std::memory_order_release);
+			return NewIndex;
 		}
 
 		std::mutex Mutex;
 		std::unordered_map<std::u16string, int32> Lookup;
+		std::unordered_map<std::u16string, int32> ExactLookup;
 		std::atomic<FString*> Chunks[MaxNameChunks];
 		std::atomic<int32> NumEntries{0};
 	};
@@ -110,6 +132,7 @@ namespace
 void FName::Init(const TCHAR* Name, int32 Len, EFindName FindType, bool bSplitNumber)
 {
 	ComparisonIndex = 0;
+	DisplayIndex = 0;
 	Number = NAME_NO_NUMBER_INTERNAL;
 	if (Name == nullptr || Len <= 0)
 	{
@@ -122,10 +145,12 @@ void FName::Init(const TCHAR* Name, int32 Len, EFindName FindType, bool bSplitNu
 	{
 		SplitNumber(Name, Len, PlainLen, NewNumber);
 	}
-	const int32 Index = FNameTable::Get().FindOrAdd(Name, PlainLen, FindType == FNAME_Add);
+	int32 NewDisplayIndex = 0;
+	const int32 Index = FNameTable::Get().FindOrAdd(Name, PlainLen, FindType == FNAME_Add, NewDisplayIndex);
 	if (Index != INDEX_NONE)
 	{
 		ComparisonIndex = Index;
+		DisplayIndex = NewDisplayIndex;
 		Number = NewNumber;
 	}
 }
@@ -164,12 +189,12 @@ FName::FName(const TCHAR* Name, int32 InNumber)
 
 FString FName::GetPlainNameString() const
 {
-	return FNameTable::Get().GetEntry(ComparisonIndex);
+	return FNameTable::Get().GetEntry(DisplayIndex);
 }
 
 void FName::AppendString(FString& Out) const
 {
-	Out += FNameTable::Get().GetEntry(ComparisonIndex);
+	Out += FNameTable::Get().GetEntry(DisplayIndex);
 	if (Number != NAME_NO_NUMBER_INTERNAL)
 	{
 		Out.Appendf(TEXT("_%d"), NAME_INTERNAL_TO_EXTERNAL(Number));

@@ -343,8 +343,9 @@ public:
 		return OldNum;
 	}
 
-	ElementType& AddDefaulted_GetRef() { return Data[AddDefaulted()]; }
-	ElementType& AddZeroed_GetRef() { return Data[AddZeroed()]; }
+	// The index is taken before indexing: growing the array moves its storage.
+	ElementType& AddDefaulted_GetRef() { const SizeType Index = AddDefaulted(); return Data[Index]; }
+	ElementType& AddZeroed_GetRef() { const SizeType Index = AddZeroed(); return Data[Index]; }
 
 	template <typename... ArgsType>
 	SizeType Emplace(ArgsType&&... Args)
@@ -376,8 +377,8 @@ public:
 
 	SizeType Add(const ElementType& Item) { return Emplace(Item); }
 	SizeType Add(ElementType&& Item) { return Emplace(std::move(Item)); }
-	ElementType& Add_GetRef(const ElementType& Item) { return Data[Emplace(Item)]; }
-	ElementType& Add_GetRef(ElementType&& Item) { return Data[Emplace(std::move(Item))]; }
+	ElementType& Add_GetRef(const ElementType& Item) { const SizeType Index = Emplace(Item); return Data[Index]; }
+	ElementType& Add_GetRef(ElementType&& Item) { const SizeType Index = Emplace(std::move(Item)); return Data[Index]; }
 	void Push(const ElementType& Item) { Emplace(Item); }
 	void Push(ElementType&& Item) { Emplace(std::move(Item)); }
 

@@ -2,7 +2,8 @@
 //
 // A name is an index into a process-wide table of unique (case-insensitive) strings plus a number
 // suffix: "Camera_2" is stored as "Camera" with number 3 (external 2), as in the engine. == and !=
-// ignore case; ToString gives the spelling the name was first registered with; operator< orders
+// ignore case; ToString gives the spelling this name was made with (case-preserving, as in
+// the editor); operator< orders
 // by the text without case. The table is guarded by a mutex, so names may be made on any thread,
 // and it is never freed, so names stay valid during static destruction.
 #pragma once
@@ -44,7 +45,7 @@ class FName
 {
 public:
 	FORCEINLINE FName() = default;
-	FORCEINLINE FName(EName InName) : ComparisonIndex(int32(InName)) {}
+	FORCEINLINE FName(EName InName) : ComparisonIndex(int32(InName)), DisplayIndex(int32(InName)) {}
 	explicit FName(ENoInit) {}
 
 	CORE_API FName(const TCHAR* Name, EFindName FindType = FNAME_Add);
@@ -55,7 +56,7 @@ public:
 	CORE_API FName(int32 Len, const TCHAR* Name, EFindName FindType = FNAME_Add);
 	/** The plain name Name with the internal number InNumber (NAME_EXTERNAL_TO_INTERNAL of the suffix). */
 	CORE_API FName(const TCHAR* Name, int32 InNumber);
-	FName(FName Other, int32 InNumber) : ComparisonIndex(Other.ComparisonIndex), Number(InNumber) {}
+	FName(FName Other, int32 InNumber) : ComparisonIndex(Other.ComparisonIndex), DisplayIndex(Other.DisplayIndex), Number(InNumber) {}
 
 	CORE_API FString ToString() const;
 	CORE_API void ToString(FString& Out) const;
@@ -100,6 +101,8 @@ private:
 
 	/** Index of the case-insensitive entry in the name table (0 is "None"). */
 	int32 ComparisonIndex = 0;
+	/** Index of the entry of this exact spelling, which ToString gives. */
+	int32 DisplayIndex = 0;
 	/** Internal number: 0 for none, else the suffix plus one. */
 	int32 Number = NAME_NO_NUMBER_INTERNAL;
 };

@@ -1,0 +1,22 @@
+// TBaseStructure<T> for the core structs: the UScriptStructs generated from NoExportTypes.h.
+#include "UObject/Class.h"
+#include "UObject/NoExportTypes.h"
+
+#define IMPLEMENT_CORE_BASE_STRUCTURE(Type) \
+	UScriptStruct* TBaseStructure<Type>::Get() \
+	{ \
+		return StaticStruct<Type>(); \
+	}
+
+IMPLEMENT_CORE_BASE_STRUCTURE(FGuid)
+IMPLEMENT_CORE_BASE_STRUCTURE(FVector)
+IMPLEMENT_CORE_BASE_STRUCTURE(FVector2D)
+IMPLEMENT_CORE_BASE_STRUCTURE(FRotator)
+IMPLEMENT_CORE_BASE_STRUCTURE(FQuat)
+IMPLEMENT_CORE_BASE_STRUCTURE(FTransform)
+IMPLEMENT_CORE_BASE_STRUCTURE(FColor)
+IMPLEMENT_CORE_BASE_STRUCTURE(FLinearColor)
+IMPLEMENT_CORE_BASE_STRUCTURE(FFrameRate)
+IMPLEMENT_CORE_BASE_STRUCTURE(FFrameNumber)
+IMPLEMENT_CORE_BASE_STRUCTURE(FFrameTime)
+IMPLEMENT_CORE_BASE_STRUCTURE(FQualifiedFrameTime)

@@ -1,0 +1,13 @@
+// UBlueprintFunctionLibrary: the base of classes whose static functions Blueprints call.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "UObject/Object.h"
+
+#include "BlueprintFunctionLibrary.generated.h"
+
+UCLASS(Abstract, MinimalAPI)
+class UBlueprintFunctionLibrary : public UObject
+{
+	GENERATED_BODY()
+};

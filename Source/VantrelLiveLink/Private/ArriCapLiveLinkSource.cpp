@@ -1,0 +1,269 @@
+// Copyright Vantrel. All Rights Reserved.
+
+#include "ArriCapLiveLinkSource.h"
+
+#include "CapMessageDecoder.h"
+#include "CapMessageWriter.h"
+#include "CapProtocol.h"
+#include "Containers/StringConv.h"
+#include "Engine/Engine.h"
+#include "Misc/SecureHash.h"
+#include "VantrelLiveLinkModule.h"
+
+#include <cmath>
+#include <cstring>
+
+#define LOCTEXT_NAMESPACE "ArriCapLiveLinkSource"
+
+namespace ArriCapLiveLinkSourcePrivate
+{
+	// Unit conversions of the camera's raw variable values.
+	constexpr float FocusDistanceScale = 0.1f;
+	constexpr int32 ZoomDivisor = 1000;
+	constexpr int32 IrisStep = 1000;
+	constexpr int32 IrisRounding = 50;
+	constexpr float MinimumAperture = 1.0f;
+
+	// How long the camera's refusal of the password stays on screen.
+	constexpr float WrongPasswordMessageSeconds = 15.0f;
+
+	int64 SecondOfMinute(const FDateTime& Time)
+	{
+		return (Time.GetTicks() / ETimespan::TicksPerSecond) % 60;
+	}
+
+	uint32 ReadBigEndian32(const uint8* Data)
+	{
+		return (uint32(Data[0]) << 24) | (uint32(Data[1]) << 16) | (uint32(Data[2]) << 8) | uint32(Data[3]);
+	}
+}
+
+FCameraSourceBase::FSourceTexts FArriCapLiveLinkSource::MakeTexts()
+{
+	FSourceTexts Texts;
+	Texts.SourceType = LOCTEXT("ArriCapLiveLinkSourceType", "Arri CAP");
+	Texts.Status[static_cast<int32>(EStatus::DeviceNotFound)] = LOCTEXT("SourceStatus_DeviceNotFound", "Device Not Found");
+	Texts.Status[static_cast<int32>(EStatus::Connecting)] = LOCTEXT("SourceStatus_Receiving", "Connecting");
+	Texts.Status[static_cast<int32>(EStatus::Connected)] = LOCTEXT("SourceStatus_Receiving", "Connected");
+	Texts.Status[static_cast<int32>(EStatus::ErrorConnecting)] = LOCTEXT("SourceStatus_Receiving", "Error Connecting");
+	Texts.ThreadNamePrefix = TEXT("ArriCap TCP Receiver ");
+	return Texts;
+}
+
+FArriCapLiveLinkSource::FArriCapLiveLinkSource(FIPv4Endpoint Endpoint, FString InPassword)
+	: FTcpCameraSource(MakeTexts(), Endpoint, TEXT("ArriCapSOCKET"), TEXT("Setup Arri Cap"))
+	, Password(MoveTemp(InPassword))
+{
+	StartReceiving();
+}
+
+FArriCapLiveLinkSource::~FArriCapLiveLinkSource()
+{
+	StopAndJoinThread();
+}
+
+void FArriCapLiveLinkSource::OnReceivePass()
+{
+	using namespace ArriCapLiveLinkSourcePrivate;
+
+	if (SecondOfMinute(FDateTime::Now()) != SecondOfMinute(LastKeepAliveTime))
+	{
+		sendKeepAlive();
+		LastKeepAliveTime = FDateTime::Now();
+	}
+}
+
+void FArriCapLiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData)
+{
+	using namespace ArriCapLiveLinkSourcePrivate;
+
+	if (IsStopping() || !ReceivedData.IsValid())
+	{
+		return;
+	}
+
+	TArray<uint8> WholeMessages;
+	if (!Framer.Feed(ReceivedData->GetData(), ReceivedData->Num(), WholeMessages))
+	{
+		UE_LOG(ModuleLog, Warning, TEXT("CAP message of %u bytes exceeds the receive buffer: stream from %s dropped up to the next read"),
+			Framer.GetRejectedLength(), *DeviceEndpoint.ToString());
+	}
+
+	// Each message is read on its own, so one that does not parse costs only itself.
+	TArray<FCapMessage> Messages;
+	FString Error;
+	int32 Offset = 0;
+	while (Offset + CapProtocol::HeaderSize <= WholeMessages.Num())
+	{
+		const int32 MessageSize = CapProtocol::HeaderSize + static_cast<int32>(ReadBigEndian32(WholeMessages.GetData() + Offset));
+		if (!ParseCapMessages(WholeMessages.GetData() + Offset, MessageSize, Messages, Error))
+		{
+			UE_LOG(ModuleLog, Warning, TEXT("Malformed CAP message from %s dropped: %s"), *DeviceEndpoint.ToString(), *Error);
+		}
+		else
+		{
+			for (const FCapMessage& Message : Messages)
+			{
+				if (!HandleMessage(Message))
+				{
+					return;
+				}
+			}
+		}
+		Offset += MessageSize;
+	}
+
+	PushCameraSubject(TEXT("ARRI@") + DeviceEndpoint.ToString(), TEXT("ARRI@") + DeviceEndpoint.ToString(),
+		CameraData.zoom, CameraData.aperture, CameraData.focusDistance);
+}
+
+bool FArriCapLiveLinkSource::HandleMessage(const FCapMessage& Message)
+{
+	using namespace ArriCapLiveLinkSourcePrivate;
+
+	switch (Message.Command)
+	{
+	case CapProtocol::CommandLoginRequired:
+		sendChallengeRequest();
+		break;
+
+	case CapProtocol::CommandChallenge:
+		if (Message.Values.Num() >= 2 && Message.Values[1].IsByteString())
+		{
+			FTCHARToUTF8 PasswordUtf8(*Password);
+			TArray<uint8> PasswordBytes;
+			PasswordBytes.Append(reinterpret_cast<const uint8*>(PasswordUtf8.Get()), PasswordUtf8.Length());
+			sendPassword(Message.Values[1].Bytes, PasswordBytes);
+		}
+		break;
+
+	case CapProtocol::CommandPassword:
+	{
+		uint32 Result = 0;
+		if (Message.Values.Num() >= 1 && Message.Values[0].TryGetRaw32(Result))
+		{
+			if (Result == 0)
+			{
+				if (GEngine != nullptr)
+				{
+					GEngine->AddOnScreenDebugMessage(-1, WrongPasswordMessageSeconds, FColor::Red, TEXT("CAP Wrong Password"));
+				}
+				UE_LOG(ModuleLog, Warning, TEXT("CAP Wrong Password for %s"), *DeviceEndpoint.ToString());
+				return false;
+			}
+			subscribe();
+		}
+		break;
+	}
+
+	case CapProtocol::CommandVariableEvent:
+	{
+		uint32 VariableId = 0;
+		uint32 Raw = 0;
+		if (Message.Values.Num() >= 2 && Message.Values[0].TryGetRaw32(VariableId) && Message.Values[1].TryGetRaw32(Raw))
+		{
+			ApplyVariable(static_cast<uint16>(VariableId), Raw);
+		}
+		break;
+	}
+
+	default:
+		break;
+	}
+	return true;
+}
+
+void FArriCapLiveLinkSource::ApplyVariable(uint16 VariableId, uint32 Raw)
+{
+	using namespace ArriCapLiveLinkSourcePrivate;
+
+	const int32 Signed = static_cast<int32>(Raw);
+	float AsFloat = 0.0f;
+	std::memcpy(&AsFloat, &Raw, sizeof(AsFloat));
+
+	switch (VariableId)
+	{
+	case CapProtocol::VariableColorTemperature:
+		CameraData.colorTemperature = static_cast<float>(Raw);
+		break;
+	case CapProtocol::VariableIso:
+		CameraData.iso = static_cast<float>(Signed);
+		break;
+	case CapProtocol::VariableTint:
+		CameraData.tint = AsFloat;
+		break;
+	case CapProtocol::VariableExposureAngle:
+		CameraData.shutterSpeed = AsFloat;
+		break;
+	case CapProtocol::VariableFocusDistance:
+		CameraData.focusDistance = FMath::Max(static_cast<float>(Signed), 0.0f) * FocusDistanceScale;
+		break;
+	case CapProtocol::VariableIris:
+		CameraData.aperture = FMath::Max(getApertureFromLinear(Signed), MinimumAperture);
+		break;
+	case CapProtocol::VariableZoom:
+		CameraData.zoom = static_cast<float>(Signed / ZoomDivisor);
+		break;
+	case CapProtocol::VariableCameraState:
+		CameraData.recordStatus = parseCameraState(Signed);
+		break;
+	default:
+		break;
+	}
+}
+
+float FArriCapLiveLinkSource::getApertureFromLinear(int32 Raw)
+{
+	using namespace ArriCapLiveLinkSourcePrivate;
+
+	// Computed in 64 bits: a raw value near the int32 limit must not overflow when rounded.
+	const int64 Stop = (static_cast<int64>(Raw) + IrisRounding) / IrisStep - 1;
+	return static_cast<float>(std::pow(2.0, static_cast<double>(Stop) * 0.5));
+}
+
+float FArriCapLiveLinkSource::parseCameraState(int32 Raw)
+{
+	if (Raw & 0x1)
+	{
+		return 1.0f;
+	}
+	if (Raw & 0x2)
+	{
+		return 3.0f;
+	}
+	return 0.0f;
+}
+
+bool FArriCapLiveLinkSource::sendKeepAlive()
+{
+	const TArray<uint8> Message = CapBuildKeepAlive();
+	return SendBytes(Message.GetData(), Message.Num());
+}
+
+bool FArriCapLiveLinkSource::sendChallengeRequest()
+{
+	const TArray<uint8> Message = CapBuildChallengeRequest();
+	return SendBytes(Message.GetData(), Message.Num());
+}
+
+bool FArriCapLiveLinkSource::sendPassword(const TArray<uint8>& Challenge, const TArray<uint8>& InPassword)
+{
+	TArray<uint8> Joined = InPassword;
+	Joined.Append(Challenge);
+
+	uint8 Digest[CapProtocol::PasswordDigestSize];
+	FMD5 Md5;
+	Md5.Update(Joined.GetData(), Joined.Num());
+	Md5.Final(Digest);
+
+	const TArray<uint8> Message = CapBuildPassword(Digest);
+	return SendBytes(Message.GetData(), Message.Num());
+}
+
+bool FArriCapLiveLinkSource::subscribe()
+{
+	const TArray<uint8> Message = CapBuildSubscribe();
+	return SendBytes(Message.GetData(), Message.Num());
+}
+
+#undef LOCTEXT_NAMESPACE

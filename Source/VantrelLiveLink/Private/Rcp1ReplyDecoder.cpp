@@ -1,0 +1,125 @@
+// Copyright Vantrel. All Rights Reserved.
+
+#include "Rcp1ReplyDecoder.h"
+
+#include "Rcp1Protocol.h"
+#include "VantrelLiveLinkModule.h"
+
+bool FRcp1ReplyDecoder::AppendBytes(const uint8* Data, int32 Num, FString& OutCompleteText)
+{
+	OutCompleteText.Empty();
+
+	int32 LastLineFeed = INDEX_NONE;
+	PendingLine.Reserve(PendingLine.Len() + Num);
+	for (int32 Index = 0; Index < Num; ++Index)
+	{
+		// Each byte is one character; the camera pads with zero bytes, which carry nothing.
+		if (Data[Index] != 0)
+		{
+			PendingLine.AppendChar(static_cast<TCHAR>(Data[Index]));
+			if (Data[Index] == '\n')
+			{
+				LastLineFeed = PendingLine.Len() - 1;
+			}
+		}
+	}
+
+	if (LastLineFeed == INDEX_NONE)
+	{
+		if (PendingLine.Len() > Rcp1Protocol::MaxPendingLineLength)
+		{
+			UE_LOG(ModuleLog, Warning, TEXT("RCP1 line longer than %d characters without a line feed: dropped"), Rcp1Protocol::MaxPendingLineLength);
+			PendingLine.Empty();
+		}
+		return false;
+	}
+
+	OutCompleteText = PendingLine.Left(LastLineFeed + 1);
+	PendingLine = PendingLine.RightChop(LastLineFeed + 1);
+	return true;
+}
+
+FString FRcp1ReplyDecoder::TimecodeFromPacked(int64 Packed)
+{
+	const int32 Hours = static_cast<int32>((Packed >> 24) & 0xFF);
+	const int32 Minutes = static_cast<int32>((Packed >> 16) & 0xFF);
+	const int32 Seconds = static_cast<int32>((Packed >> 8) & 0xFF);
+	const int32 Frames = static_cast<int32>(Packed & 0xFF);
+	return FString::Printf(TEXT("%02d:%02d:%02d:%02d"), Hours, Minutes, Seconds, Frames);
+}
+
+void FRcp1ReplyDecoder::ApplyReplyText(const FString& Text, FCameraData& InOutCameraData, FString& InOutTimecodeText, FString& InOutNameText)
+{
+	using namespace Rcp1Protocol;
+
+	auto AsInteger = [](const FString& Field) { return static_cast<float>(FCString::Atoi(*Field)); };
+	auto AsDecimal = [](const FString& Field) { return static_cast<float>(FCString::Atof(*Field)); };
+
+	TArray<FString> Lines;
+	Text.ParseIntoArrayLines(Lines, true);
+
+	TArray<FString> Fields;
+	for (const FString& Line : Lines)
+	{
+		Fields.Reset();
+		Line.ParseIntoArray(Fields, TEXT(":"), true);
+		if (Fields.Num() <= ParameterField)
+		{
+			continue;
+		}
+
+		if (Fields.Num() > ValueField)
+		{
+			const FString& Id = Fields[ParameterField];
+			const FString& Value = Fields[ValueField];
+			if (Id.Equals(ISO, ESearchCase::IgnoreCase))
+			{
+				InOutCameraData.iso = AsInteger(Value);
+			}
+			else if (Id.Equals(ColorTemperature, ESearchCase::IgnoreCase))
+			{
+				InOutCameraData.colorTemperature = AsInteger(Value);
+			}
+			else if (Id.Equals(FocusNear, ESearchCase::IgnoreCase))
+			{
+				InOutCameraData.focusNear = AsDecimal(Value);
+			}
+			else if (Id.Equals(FocusFar, ESearchCase::IgnoreCase))
+			{
+				InOutCameraData.focusFar = AsDecimal(Value);
+			}
+			else if (Id.Equals(ShutterAngle, ESearchCase::IgnoreCase))
+			{
+				InOutCameraData.shutterSpeed = AsDecimal(Value) * ShutterAngleScale;
+			}
+			else if (Id.Equals(Genlock, ESearchCase::IgnoreCase))
+			{
+				InOutCameraData.genlockStatus = AsInteger(Value);
+			}
+			else if (Id.Equals(Tint, ESearchCase::IgnoreCase))
+			{
+				InOutCameraData.tint = AsDecimal(Value) * TintScale;
+			}
+			else if (Id.Equals(Record, ESearchCase::IgnoreCase))
+			{
+				InOutCameraData.recordStatus = AsInteger(Value);
+			}
+			else if (Id.Equals(Aperture, ESearchCase::IgnoreCase))
+			{
+				InOutCameraData.aperture = AsDecimal(Value) * ApertureScale;
+			}
+			else if (Id.Equals(FocalLength, ESearchCase::IgnoreCase))
+			{
+				InOutCameraData.zoom = AsDecimal(Value) * FocalLengthScale;
+			}
+			else if (Id.Equals(Timecode, ESearchCase::IgnoreCase))
+			{
+				InOutTimecodeText = TimecodeFromPacked(FCString::Atoi64(*Value));
+			}
+		}
+
+		FString Name = Fields[HeaderField];
+		Name.RemoveFromStart(ReplyHeaderPrefix, ESearchCase::IgnoreCase);
+		InOutNameText = MoveTemp(Name);
+	}
+}

@@ -1,0 +1,95 @@
+// Copyright Vantrel. All Rights Reserved.
+
+#include "RedRcp1LiveLinkSource.h"
+
+#include "HAL/PlatformProcess.h"
+#include "Rcp1Protocol.h"
+
+#define LOCTEXT_NAMESPACE "RedRcp1LiveLinkSource"
+
+FCameraSourceBase::FSourceTexts FRedRcp1LiveLinkSource::MakeTexts()
+{
+	FSourceTexts Texts;
+	Texts.SourceType = LOCTEXT("RedRcp1LiveLinkSourceType", "RED RCP1");
+	Texts.Status[static_cast<int32>(EStatus::DeviceNotFound)] = LOCTEXT("SourceStatus_DeviceNotFound", "Device Not Found");
+	Texts.Status[static_cast<int32>(EStatus::Connecting)] = LOCTEXT("SourceStatus_Receiving", "Connecting");
+	Texts.Status[static_cast<int32>(EStatus::Connected)] = LOCTEXT("SourceStatus_Receiving", "Connected");
+	Texts.Status[static_cast<int32>(EStatus::ErrorConnecting)] = LOCTEXT("SourceStatus_Receiving", "Error Connecting");
+	Texts.ThreadNamePrefix = TEXT("RedRcp1 TCP Receiver ");
+	return Texts;
+}
+
+FRedRcp1LiveLinkSource::FRedRcp1LiveLinkSource(FIPv4Endpoint Endpoint, FString Text)
+	: FTcpCameraSource(MakeTexts(), Endpoint, TEXT("RedRcp1SOCKET"), TEXT("Setup RCP1"))
+{
+	StartReceiving();
+}
+
+FRedRcp1LiveLinkSource::~FRedRcp1LiveLinkSource()
+{
+	StopAndJoinThread();
+}
+
+void FRedRcp1LiveLinkSource::OnConnected()
+{
+	for (const TCHAR* ParamId : Rcp1Protocol::RequestedParameters)
+	{
+		sendRcp1MsgIRequest(ParamId);
+	}
+	FPlatformProcess::Sleep(Rcp1Protocol::PauseBetweenBatchesSeconds);
+	for (const TCHAR* ParamId : Rcp1Protocol::RequestedParameters)
+	{
+		sendRcp1MsgCRequest(ParamId);
+	}
+}
+
+void FRedRcp1LiveLinkSource::sendRcp1MsgIRequest(FString ParamId)
+{
+	sendRcp1Request(Rcp1Protocol::InfoRequestKind, ParamId);
+}
+
+void FRedRcp1LiveLinkSource::sendRcp1MsgCRequest(FString ParamId)
+{
+	sendRcp1Request(Rcp1Protocol::GetRequestKind, ParamId);
+}
+
+void FRedRcp1LiveLinkSource::sendRcp1Request(TCHAR Kind, const FString& ParamId)
+{
+	FString Text = Rcp1Protocol::RequestPrefix;
+	Text.AppendChar(Kind);
+	Text.AppendChar(TEXT(':'));
+	Text += ParamId;
+	Text += Rcp1Protocol::RequestSuffix;
+
+	// The frame is fixed in size; a text that would not fit is cut rather than overrun it.
+	uint8 Frame[Rcp1Protocol::RequestFrameSize] = {};
+	const int32 Length = FMath::Min(Text.Len(), Rcp1Protocol::RequestFrameSize);
+	for (int32 Index = 0; Index < Length; ++Index)
+	{
+		Frame[Index] = static_cast<uint8>(Text[Index] & 0xFF);
+	}
+	SendBytes(Frame, Rcp1Protocol::RequestFrameSize);
+}
+
+void FRedRcp1LiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData)
+{
+	if (IsStopping() || !ReceivedData.IsValid())
+	{
+		return;
+	}
+
+	FString CompleteText;
+	if (!Decoder.AppendBytes(ReceivedData->GetData(), ReceivedData->Num(), CompleteText))
+	{
+		return;
+	}
+
+	const FString SubjectName = TEXT("RED@") + DeviceEndpoint.ToString();
+	NameText = SubjectName;
+	FRcp1ReplyDecoder::ApplyReplyText(CompleteText, CameraData, TimecodeText, NameText);
+
+	const float FocusDistance = CameraData.focusNear + (CameraData.focusFar - CameraData.focusNear) * 0.5f;
+	PushCameraSubject(SubjectName, NameText, CameraData.zoom, CameraData.aperture, FocusDistance, &TimecodeText);
+}
+
+#undef LOCTEXT_NAMESPACE

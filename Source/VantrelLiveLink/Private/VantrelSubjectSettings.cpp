@@ -1,0 +1,3 @@
+// Copyright Vantrel. All Rights Reserved.
+
+#include "VantrelSubjectSettings.h"

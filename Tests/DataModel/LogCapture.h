@@ -1,0 +1,50 @@
+// Copyright Vantrel. All Rights Reserved.
+
+#pragma once
+
+#include "CoreMinimal.h"
+#include "HAL/CriticalSection.h"
+#include "Misc/OutputDevice.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/ScopeLock.h"
+
+#include <string>
+
+// Collects the log lines written while it exists.
+class FTestLog : public FOutputDevice
+{
+public:
+	struct FLine
+	{
+		FName Category;
+		ELogVerbosity::Type Verbosity;
+		FString Message;
+	};
+
+	FTestLog() { GLog->AddOutputDevice(this); }
+	virtual ~FTestLog() override { GLog->RemoveOutputDevice(this); }
+
+	virtual void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category) override
+	{
+		FScopeLock Lock(&Mutex);
+		Captured.Add(FLine{ Category, Verbosity, FString(V) });
+	}
+
+	TArray<FLine> Lines() const
+	{
+		FScopeLock Lock(&Mutex);
+		return Captured;
+	}
+
+	bool Contains(const FString& Message) const
+	{
+		FScopeLock Lock(&Mutex);
+		return Captured.ContainsByPredicate([&Message](const FLine& Line) { return Line.Message == Message; });
+	}
+
+	static std::string Narrow(const TCHAR* Text) { return std::string(TCHAR_TO_UTF8(Text)); }
+
+private:
+	mutable FCriticalSection Mutex;
+	TArray<FLine> Captured;
+};

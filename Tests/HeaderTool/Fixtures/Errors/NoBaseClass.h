@@ -1,0 +1,8 @@
+#pragma once
+#include "NoBaseClass.generated.h"
+
+UCLASS()
+class UFixtureOrphan
+{
+	GENERATED_BODY()
+};
