@@ -7,7 +7,7 @@
 
 #include "TivarUtilities.generated.h"
 
-/** The password that a new record or connection setting carries until the user gives another. */
+// The password that a new record or connection setting carries until the user gives another.
 #define VANTREL_DEFAULT_CAMERA_PASSWORD TEXT("mintreed")
 
 // The latest values of one camera, as its source decodes them.

@@ -1,0 +1,114 @@
+// vantrel-livelink: runs the VantrelLiveLink plug-in as the editor would, on the engine stand-in.
+//
+//   vantrel-livelink types [--json]
+//   vantrel-livelink watch [--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...]
+//   vantrel-livelink demo [--json] [--seconds N]
+//
+// See Usage() below for what each does.
+
+#include "CoreMinimal.h"
+#include "DemoCommand.h"
+#include "HostEngine.h"
+#include "SourceKinds.h"
+#include "TypesCommand.h"
+#include "WatchCommand.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+	void PrintUsage(FILE* Out)
+	{
+		std::fprintf(Out,
+			"usage: vantrel-livelink types [--json]\n"
+			"       vantrel-livelink watch [--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...]\n"
+			"       vantrel-livelink demo [--json] [--seconds N]\n"
+			"\n"
+			"  types   lists the reflected types the editor sees under /Script/VantrelLiveLink\n"
+			"  watch   adds Live Link sources made from connection strings, as the plug-in's factories make them,\n"
+			"          and shows their status and subjects until N seconds have passed or SIGINT/SIGTERM\n"
+			"  demo    simulated ARRI CAP and RED RCP1 cameras on 127.0.0.1, watched (default %.0f seconds)\n"
+			"\n"
+			"  --json  one JSON object per line instead of the table: source, static, frame, log and screen events\n"
+			"\n"
+			"  KIND is an entry's display name or its alias, ignoring case:\n",
+			FDemoOptions::DefaultSeconds);
+		for (const FHostSourceKind& Kind : HostSourceKinds::GetAll())
+		{
+			std::fprintf(Out, "    %-12s \"%s\"%s\n", TCHAR_TO_UTF8(Kind.Alias), TCHAR_TO_UTF8(Kind.DisplayName),
+				Kind.IsAvailable() ? "" : "  (not available in this build)");
+		}
+		std::fprintf(Out,
+			"  CONNECTION as the entry's factory reads it: arri \"A.B.C.D:PORT,PASSWORD\", rcp1 \"A.B.C.D:PORT,\"\n");
+	}
+
+	/** Runs one command between engine start-up and shut-down. */
+	template <typename CommandType>
+	int32 RunWithEngine(bool bJson, CommandType&& Command)
+	{
+		FHostEngine Engine;
+		FHostEngineSettings Settings;
+		// JSON output carries the log lines itself; standard error stays free for the host's own errors.
+		Settings.bLogToStandardError = !bJson;
+		if (!Engine.Startup(Settings))
+		{
+			return HostExitCode::Failed;
+		}
+		const int32 ExitCode = Command(Engine);
+		Engine.Shutdown();
+		return ExitCode;
+	}
+}
+
+int main(int ArgCount, char** Args)
+{
+	if (ArgCount < 2 || std::strcmp(Args[1], "--help") == 0 || std::strcmp(Args[1], "-h") == 0)
+	{
+		PrintUsage(ArgCount < 2 ? stderr : stdout);
+		return ArgCount < 2 ? HostExitCode::BadArguments : HostExitCode::Success;
+	}
+
+	const FString Command = UTF8_TO_TCHAR(Args[1]);
+	TArray<FString> Options;
+	for (int32 Index = 2; Index < ArgCount; ++Index)
+	{
+		Options.Add(FString(UTF8_TO_TCHAR(Args[Index])));
+	}
+
+	FString Error;
+	if (Command == TEXT("types"))
+	{
+		const bool bJson = Options.Num() == 1 && Options[0] == TEXT("--json");
+		if (!Options.IsEmpty() && !bJson)
+		{
+			HostPrintError(TEXT("types takes [--json]"));
+			return HostExitCode::BadArguments;
+		}
+		return RunWithEngine(bJson, [bJson](FHostEngine&) { return HostTypesCommand::Run(bJson); });
+	}
+	if (Command == TEXT("watch"))
+	{
+		FWatchOptions Watch;
+		if (!HostWatchCommand::ParseArguments(Options, Watch, Error))
+		{
+			HostPrintError(Error);
+			return HostExitCode::BadArguments;
+		}
+		return RunWithEngine(Watch.bJson, [&Watch](FHostEngine& Engine) { return HostWatchCommand::Run(Engine, Watch); });
+	}
+	if (Command == TEXT("demo"))
+	{
+		FDemoOptions Demo;
+		if (!HostDemoCommand::ParseArguments(Options, Demo, Error))
+		{
+			HostPrintError(Error);
+			return HostExitCode::BadArguments;
+		}
+		return RunWithEngine(Demo.bJson, [&Demo](FHostEngine& Engine) { return HostDemoCommand::Run(Engine, Demo); });
+	}
+
+	HostPrintError(FString::Printf(TEXT("unknown command %s"), *Command));
+	PrintUsage(stderr);
+	return HostExitCode::BadArguments;
+}

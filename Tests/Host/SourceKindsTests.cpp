@@ -1,0 +1,159 @@
+// Source kinds and connection strings: the host names the plug-in's entries and reads the strings exactly as
+// the entries' factories do.
+#include "Async/TaskGraphInterfaces.h"
+#include "ILiveLinkSource.h"
+#include "Misc/OutputDevice.h"
+#include "Misc/OutputDeviceHelper.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/ScopeLock.h"
+#include "SimulatedCameras/SimulatedArriCamera.h"
+#include "SourceKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+	/** Collects the ModuleLog lines written while it exists, instead of the standard error device. */
+	class FModuleLogCapture final : public FOutputDevice
+	{
+	public:
+		FModuleLogCapture()
+			: bStandardErrorWasEnabled(GLog->IsStandardErrorEnabled())
+		{
+			GLog->SetStandardErrorEnabled(false);
+			GLog->AddOutputDevice(this);
+		}
+		virtual ~FModuleLogCapture() override
+		{
+			GLog->RemoveOutputDevice(this);
+			GLog->SetStandardErrorEnabled(bStandardErrorWasEnabled);
+		}
+
+		virtual void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category) override
+		{
+			if (Category == FName(TEXT("ModuleLog")))
+			{
+				FScopeLock Lock(&Mutex);
+				const ELogVerbosity::Type Level = ELogVerbosity::Type(Verbosity & ELogVerbosity::VerbosityMask);
+				Lines.push_back(std::string(TCHAR_TO_UTF8(FOutputDeviceHelper::VerbosityToString(Level))) + ": " + TCHAR_TO_UTF8(V));
+			}
+		}
+		virtual bool CanBeUsedOnAnyThread() const override { return true; }
+
+		std::vector<std::string> GetLines() const
+		{
+			FScopeLock Lock(&Mutex);
+			return Lines;
+		}
+
+	private:
+		const bool bStandardErrorWasEnabled;
+		mutable FCriticalSection Mutex;
+		std::vector<std::string> Lines;
+	};
+
+	std::string Narrow(const FString& Text)
+	{
+		return std::string(TCHAR_TO_UTF8(*Text));
+	}
+}
+
+TEST(HostSourceKinds, FindsEntriesByDisplayNameOrAliasIgnoringCase)
+{
+	struct FCase
+	{
+		const TCHAR* Name;
+		/** Null when no kind matches. */
+		const TCHAR* DisplayName;
+		bool bAvailable;
+	};
+	const FCase Cases[] = {
+		{ TEXT("arri"), TEXT("Arri CAP LiveLink"), true },
+		{ TEXT("ARRI"), TEXT("Arri CAP LiveLink"), true },
+		{ TEXT("arri cap livelink"), TEXT("Arri CAP LiveLink"), true },
+		{ TEXT("rcp1"), TEXT("RED RCP1 LiveLink"), true },
+		{ TEXT("RED RCP1 LiveLink"), TEXT("RED RCP1 LiveLink"), true },
+		{ TEXT("rcp2"), TEXT("RED RCP2 LiveLink"), false },
+		{ TEXT("Blackmagic"), TEXT("Blackmagic LiveLink"), false },
+		{ TEXT("mirax 2 livelink"), TEXT("MIRAX 2 LiveLink"), false },
+		{ TEXT("mirax2"), TEXT("MIRAX 2 LiveLink"), false },
+		{ TEXT("arri "), nullptr, false },
+		{ TEXT("Arri CAP"), nullptr, false },
+		{ TEXT(""), nullptr, false },
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FHostSourceKind* Kind = HostSourceKinds::Find(Case.Name);
+		if (!Case.DisplayName)
+		{
+			EXPECT_EQ(Kind, nullptr) << Narrow(Case.Name);
+			continue;
+		}
+		ASSERT_NE(Kind, nullptr) << Narrow(Case.Name);
+		EXPECT_EQ(FString(Kind->DisplayName), FString(Case.DisplayName)) << Narrow(Case.Name);
+		EXPECT_EQ(Kind->IsAvailable(), Case.bAvailable) << Narrow(Case.Name);
+	}
+	EXPECT_EQ(HostSourceKinds::GetAll().Num(), 5);
+}
+
+TEST(HostSourceKinds, ConnectionStringsAreReadAsTheFactoriesReadThem)
+{
+	// A port that refuses connections, so the sources that are made fail fast and send nothing.
+	FSimulatedArriCamera Refusing;
+	ASSERT_TRUE(Refusing.StartRefusing());
+	const FString Endpoint = FString::Printf(TEXT("127.0.0.1:%u"), unsigned(Refusing.GetPort()));
+
+	struct FCase
+	{
+		const TCHAR* Kind;
+		/** "@" stands for the endpoint text. */
+		const TCHAR* Connection;
+		/** The one ModuleLog line explaining why there is no source; null when a source is made. */
+		const TCHAR* Warning;
+	};
+	const FCase Cases[] = {
+		{ TEXT("arri"), TEXT("@,secret"), nullptr },
+		{ TEXT("arri"), TEXT("@,,secret"), nullptr }, // the empty piece is dropped
+		{ TEXT("arri"), TEXT(",@,secret,"), nullptr },
+		{ TEXT("arri"), TEXT("@,"), TEXT("Cant parse IP and Password") }, // empty password: one piece
+		{ TEXT("arri"), TEXT("@,se,cret"), TEXT("Cant parse IP and Password") },
+		{ TEXT("arri"), TEXT(""), TEXT("Cant parse IP and Password") },
+		{ TEXT("arri"), TEXT("camera:5055,secret"), TEXT("Cant parse IP") },
+		{ TEXT("arri"), TEXT("127.0.0.1,secret"), TEXT("Cant parse IP") },
+		{ TEXT("arri"), TEXT("127.0.0.1:70000,secret"), TEXT("Cant parse IP") },
+		{ TEXT("rcp1"), TEXT("@,"), nullptr },
+		{ TEXT("rcp1"), TEXT("@"), nullptr },
+		{ TEXT("rcp1"), TEXT("@,ignored,too"), nullptr }, // pieces after the endpoint are never read
+		{ TEXT("rcp1"), TEXT(""), TEXT("Cant parse IP") },
+		{ TEXT("rcp1"), TEXT(",,,"), TEXT("Cant parse IP") },
+		{ TEXT("rcp1"), TEXT("red-camera:1111,"), TEXT("Cant parse IP") },
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FString Connection = FString(Case.Connection).Replace(TEXT("@"), *Endpoint);
+		SCOPED_TRACE(Narrow(FString(Case.Kind) + TEXT(" \"") + Connection + TEXT("\"")));
+		const FHostSourceKind* Kind = HostSourceKinds::Find(Case.Kind);
+		ASSERT_NE(Kind, nullptr);
+
+		FModuleLogCapture Log;
+		TSharedPtr<ILiveLinkSource> Source = Kind->CreateSource(Connection);
+		if (Case.Warning)
+		{
+			EXPECT_FALSE(Source.IsValid());
+			EXPECT_EQ(Log.GetLines(), std::vector<std::string>{ "Warning: " + Narrow(Case.Warning) });
+			continue;
+		}
+		ASSERT_TRUE(Source.IsValid());
+		EXPECT_EQ(Source->GetSourceMachineName().ToString(), Endpoint);
+		for (const std::string& Line : Log.GetLines())
+		{
+			EXPECT_EQ(Line.find("Cant parse"), std::string::npos) << Line;
+		}
+		Source.Reset();
+	}
+	// Nothing the sources posted may outlive them into the next test.
+	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+}
