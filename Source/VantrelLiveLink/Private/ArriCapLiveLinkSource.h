@@ -46,6 +46,4 @@ private:
 
 	// Joins reads into whole messages: TCP may cut a message anywhere.
 	FCapMessageFramer Framer;
-
-	friend class FArriCapLiveLinkSourceTest;
 };

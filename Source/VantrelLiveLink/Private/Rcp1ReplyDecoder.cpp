@@ -24,19 +24,19 @@ bool FRcp1ReplyDecoder::AppendBytes(const uint8* Data, int32 Num, FString& OutCo
 		}
 	}
 
-	if (LastLineFeed == INDEX_NONE)
+	if (LastLineFeed != INDEX_NONE)
 	{
-		if (PendingLine.Len() > Rcp1Protocol::MaxPendingLineLength)
-		{
-			UE_LOG(ModuleLog, Warning, TEXT("RCP1 line longer than %d characters without a line feed: dropped"), Rcp1Protocol::MaxPendingLineLength);
-			PendingLine.Empty();
-		}
-		return false;
+		OutCompleteText = PendingLine.Left(LastLineFeed + 1);
+		PendingLine = PendingLine.RightChop(LastLineFeed + 1);
 	}
 
-	OutCompleteText = PendingLine.Left(LastLineFeed + 1);
-	PendingLine = PendingLine.RightChop(LastLineFeed + 1);
-	return true;
+	// Checked after the whole lines are taken, so a runaway tail that follows them is dropped too.
+	if (PendingLine.Len() > Rcp1Protocol::MaxPendingLineLength)
+	{
+		UE_LOG(ModuleLog, Warning, TEXT("RCP1 line longer than %d characters without a line feed: dropped"), Rcp1Protocol::MaxPendingLineLength);
+		PendingLine.Empty();
+	}
+	return LastLineFeed != INDEX_NONE;
 }
 
 FString FRcp1ReplyDecoder::TimecodeFromPacked(int64 Packed)

@@ -1,0 +1,339 @@
+// Copyright Vantrel. All Rights Reserved.
+
+// The ARRI CAP source's decoding on bytes alone: a source whose camera refuses the connection, fed
+// packets built here, read back through the Live Link client.
+
+#include "ArriCapLiveLinkSource.h"
+#include "CapProtocol.h"
+#include "LogCapture.h"
+#include "SourceTestFixture.h"
+#include "SimulatedCameras/SimulatedArriCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+using namespace SourceTest;
+
+namespace
+{
+	// A tiny CAP writer: each helper returns the bytes it stands for, big-endian.
+	FBytes U16(uint16 Value)
+	{
+		return { uint8(Value >> 8), uint8(Value) };
+	}
+
+	FBytes U32(uint32 Value)
+	{
+		return { uint8(Value >> 24), uint8(Value >> 16), uint8(Value >> 8), uint8(Value) };
+	}
+
+	// Type word, then the 32 bits: type 5 (int32), 6 (uint32) or 7 (float32).
+	FBytes Int32Value(int32 Value) { return Cat({ U16(CapProtocol::ValueTypeS4), U32(uint32(Value)) }); }
+	FBytes UInt32Value(uint32 Value) { return Cat({ U16(CapProtocol::ValueTypeU4), U32(Value) }); }
+	FBytes Float32Value(float Value) { return Cat({ U16(CapProtocol::ValueTypeF4), U32(std::bit_cast<uint32>(Value)) }); }
+	FBytes UInt16Value(uint16 Value) { return Cat({ U16(CapProtocol::ValueTypeU2), U16(Value) }); }
+
+	// Header (body length, byte4 1, byte5 1, command), then the body.
+	FBytes Message(uint16 Command, const FBytes& Body)
+	{
+		return Cat({ U32(uint32(Body.size())), { 0x01, 0x01 }, U16(Command), Body });
+	}
+
+	// Command 0x0000: the variable id as a type-4 value, then its value.
+	FBytes Event(uint16 Id, const FBytes& Value)
+	{
+		return Message(CapProtocol::CommandVariableEvent, Cat({ UInt16Value(Id), Value }));
+	}
+
+	// The state every conversion case starts from, one value per pushed field.
+	const FBytes Baseline = Cat({
+		Event(0x53, Int32Value(800)),
+		Event(0x51, UInt32Value(5600)),
+		Event(0x52, Float32Value(0.5f)),
+		Event(0x63, Float32Value(90.0f)),
+		Event(0x82, Int32Value(15000)),
+		Event(0x83, Int32Value(4000)),
+		Event(0x84, Int32Value(50000)),
+		Event(0x40, UInt32Value(0)),
+	});
+
+	// The pushed value each variable lands in.
+	enum class EField { Iso, ColorTemperature, Tint, ExposureAngle, FocusDistance, Aperture, Zoom, Record };
+
+	float FieldOf(const FLiveLinkCameraFrameData& Frame, EField Field)
+	{
+		switch (Field)
+		{
+		case EField::Iso: return Frame.PropertyValues[Iso];
+		case EField::ColorTemperature: return Frame.PropertyValues[ColorTemperature];
+		case EField::Tint: return Frame.PropertyValues[Tint];
+		case EField::ExposureAngle: return Frame.PropertyValues[ExposureAngle];
+		case EField::FocusDistance: return Frame.FocusDistance;
+		case EField::Aperture: return Frame.Aperture;
+		case EField::Zoom: return Frame.FocalLength;
+		case EField::Record: return Frame.PropertyValues[Record];
+		}
+		return 0.0f;
+	}
+
+	bool SameFrameValues(const FLiveLinkCameraFrameData& A, const FLiveLinkCameraFrameData& B)
+	{
+		return A.FocalLength == B.FocalLength && A.Aperture == B.Aperture && A.FocusDistance == B.FocusDistance
+			&& A.PropertyValues == B.PropertyValues;
+	}
+
+	struct FConversionCase
+	{
+		const char* Name;
+		FBytes Packet;
+		EField Field;
+		float Expected;
+	};
+
+	const FConversionCase ConversionCases[] = {
+		{"FocusBelowZeroClamped", Event(0x82, Int32Value(-20)), EField::FocusDistance, 0.0f},
+		{"FocusInTenths", Event(0x82, Int32Value(12345)), EField::FocusDistance, 1234.5f},
+		{"ZoomInWholeThousandths", Event(0x84, Int32Value(24999)), EField::Zoom, 24.0f},
+		{"ZoomTruncatedTowardZero", Event(0x84, Int32Value(-1500)), EField::Zoom, -1.0f},
+		{"IrisBelowOneStopIsOne", Event(0x83, Int32Value(949)), EField::Aperture, 1.0f},
+		{"IrisRoundsUpToOneStop", Event(0x83, Int32Value(950)), EField::Aperture, 1.0f},
+		{"IrisRoundsDown", Event(0x83, Int32Value(2949)), EField::Aperture, 1.4142135f},
+		{"IrisRoundsUp", Event(0x83, Int32Value(2950)), EField::Aperture, 2.0f},
+		{"IrisAtEightThousand", Event(0x83, Int32Value(8000)), EField::Aperture, 11.313708f},
+		{"StateBitZeroWins", Event(0x40, UInt32Value(3)), EField::Record, 1.0f},
+		{"StateBitOne", Event(0x40, UInt32Value(2)), EField::Record, 3.0f},
+		{"StateOtherBits", Event(0x40, UInt32Value(4)), EField::Record, 0.0f},
+		{"ColorTemperatureUnsigned", Event(0x51, UInt32Value(0xFFFFFFFFu)), EField::ColorTemperature, 4294967296.0f},
+		{"IsoSigned", Event(0x53, Int32Value(-1)), EField::Iso, -1.0f},
+		{"IsoAllBitsAsUnsignedType", Event(0x53, UInt32Value(0xFFFFFFFFu)), EField::Iso, -1.0f},
+		{"TintFloatBits", Event(0x52, Float32Value(-2.5f)), EField::Tint, -2.5f},
+		{"ExposureAngleFloatDegreesUnscaled", Event(0x63, Float32Value(172.8f)), EField::ExposureAngle, 172.8f},
+	};
+}
+
+class ArriCapDecoding : public FSourceTestBase
+{
+protected:
+	void SetUp() override
+	{
+		FSourceTestBase::SetUp();
+		ASSERT_TRUE(Camera.StartRefusing(0));
+		Source = MakeShared<FArriCapLiveLinkSource>(LoopbackEndpoint(Camera.GetPort()), FString(TEXT("secret")));
+		const FGuid Guid = Client->AddSource(Source);
+		Key = FLiveLinkSubjectKey(Guid, FName(*FString::Printf(TEXT("ARRI@127.0.0.1:%d"), Camera.GetPort())));
+		// Once the connect has failed the receive thread is gone: the test alone drives the source.
+		ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Error Connecting"; }));
+	}
+
+	void TearDown() override
+	{
+		Source.Reset();
+		FSourceTestBase::TearDown();
+	}
+
+	void Feed(const FBytes& Bytes)
+	{
+		Source->HandleReceivedData(MakePacket(Bytes));
+	}
+
+	int64 Frames() const
+	{
+		return Client->GetNumFramesReceived(Key);
+	}
+
+	FLiveLinkCameraFrameData Frame() const
+	{
+		FLiveLinkCameraFrameData Out;
+		EXPECT_TRUE(GetCameraFrame(Key, Out));
+		return Out;
+	}
+
+	FSimulatedArriCamera Camera;
+	TSharedPtr<FArriCapLiveLinkSource> Source;
+	FLiveLinkSubjectKey Key;
+};
+
+TEST_F(ArriCapDecoding, ConversionsOfEachVariable)
+{
+	for (const FConversionCase& Case : ConversionCases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Feed(Baseline);
+		const int64 FramesBefore = Frames();
+		Feed(Case.Packet);
+		EXPECT_EQ(Frames(), FramesBefore + 1);
+		EXPECT_FLOAT_EQ(FieldOf(Frame(), Case.Field), Case.Expected);
+	}
+}
+
+TEST_F(ArriCapDecoding, EveryFrameCarriesTheEightValuesInOrder)
+{
+	// One value so far: the others are still 0, but all eight are there.
+	Feed(Event(0x52, Float32Value(-2.5f)));
+	FLiveLinkCameraFrameData First = Frame();
+	ASSERT_EQ(First.PropertyValues.Num(), PropertyCount);
+	EXPECT_EQ(First.PropertyValues, TArray<float>({ 0, 0, 0, 0, 0, 0, -2.5f, 0 }));
+
+	Feed(Baseline);
+	const FLiveLinkCameraFrameData Full = Frame();
+	EXPECT_EQ(Full.PropertyValues, TArray<float>({ 800, 5600, 0, 0, 90, 0, 0.5f, 0 }));
+	EXPECT_EQ(Full.FocalLength, 50.0f);
+	EXPECT_FLOAT_EQ(Full.Aperture, 2.828427f);
+	EXPECT_EQ(Full.FocusDistance, 1500.0f);
+	EXPECT_EQ(MetaData(Full, TEXT("name")), "ARRI@127.0.0.1:" + std::to_string(Camera.GetPort()));
+
+	FLiveLinkCameraStaticData Static;
+	ASSERT_TRUE(GetCameraStaticData(Key, Static));
+	ExpectCameraStaticData(Static);
+}
+
+// Variables that carry nothing pushed, or that are not the exposure angle: no value moves, but the packet
+// still pushes the last known values.
+TEST_F(ArriCapDecoding, IgnoredVariablesChangeNothingButStillPush)
+{
+	const struct
+	{
+		const char* Name;
+		FBytes Packet;
+	} Cases[] = {
+		{"0x68", Event(0x68, UInt32Value(77))},
+		{"0x78", Event(0x78, UInt32Value(77))},
+		{"0x65 is not the exposure angle", Event(0x65, Float32Value(172.8f))},
+		{"an id never subscribed", Event(0x99, Int32Value(5))},
+		{"a login greeting", Message(CapProtocol::CommandLoginRequired, {})},
+		{"an event without its value", Message(CapProtocol::CommandVariableEvent, UInt16Value(0x53))},
+		{"an event with a byte-string value", Event(0x53, Cat({ U16(CapProtocol::ValueTypeBytes), U32(4), { 1, 2, 3, 4 } }))},
+	};
+	Feed(Baseline);
+	const FLiveLinkCameraFrameData Before = Frame();
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const int64 FramesBefore = Frames();
+		Feed(Case.Packet);
+		EXPECT_EQ(Frames(), FramesBefore + 1);
+		EXPECT_TRUE(SameFrameValues(Frame(), Before));
+	}
+}
+
+TEST_F(ArriCapDecoding, RefusedPasswordEndsThePacketWithoutPush)
+{
+	CreateEngine();
+	Feed(Baseline);
+	const int64 FramesBefore = Frames();
+
+	// Result 0 (type 4), then an ISO event in the same read.
+	Feed(Cat({ Message(CapProtocol::CommandPassword, UInt16Value(0)), Event(0x53, Int32Value(1600)) }));
+	EXPECT_EQ(Frames(), FramesBefore);
+
+	const TArray<FScreenMessageString> Messages = GEngine->GetOnScreenDebugMessages();
+	ASSERT_EQ(Messages.Num(), 1);
+	EXPECT_EQ(Narrow(Messages[0].ScreenMessage), "CAP Wrong Password");
+	EXPECT_EQ(Messages[0].DisplayColor, FColor::Red);
+	EXPECT_EQ(Messages[0].TimeToDisplay, 15.0f);
+
+	// The next packet pushes again, and the event after the refusal was never applied.
+	Feed(Event(0x68, UInt32Value(0)));
+	EXPECT_EQ(Frames(), FramesBefore + 1);
+	EXPECT_EQ(Frame().PropertyValues[Iso], 800.0f);
+}
+
+TEST_F(ArriCapDecoding, AcceptedPasswordGoesOnWithThePacket)
+{
+	CreateEngine();
+	Feed(Cat({ Message(CapProtocol::CommandPassword, UInt16Value(1)), Event(0x53, Int32Value(1600)) }));
+	EXPECT_EQ(Frame().PropertyValues[Iso], 1600.0f);
+	EXPECT_EQ(GEngine->GetOnScreenDebugMessages().Num(), 0);
+}
+
+TEST_F(ArriCapDecoding, MalformedMessageCostsOnlyItself)
+{
+	FTestLog Log;
+	// Body of 6 bytes: the id, then a type-5 value whose 4 bytes are missing.
+	const FBytes Malformed = { 0x00, 0x00, 0x00, 0x06, 0x01, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x53, 0x00, 0x05 };
+	const int64 FramesBefore = Frames();
+
+	Feed(Cat({ Event(0x53, Int32Value(1600)), Malformed, Event(0x84, Int32Value(24999)) }));
+
+	EXPECT_EQ(Frames(), FramesBefore + 1);
+	const FLiveLinkCameraFrameData After = Frame();
+	EXPECT_EQ(After.PropertyValues[Iso], 1600.0f);
+	EXPECT_EQ(After.FocalLength, 24.0f);
+	EXPECT_EQ(Log.CountContaining(TEXT("Malformed CAP message")), 1);
+}
+
+TEST_F(ArriCapDecoding, OversizedMessageIsDroppedAndTheStreamGoesOn)
+{
+	FTestLog Log;
+	// A header announcing a body of 1 MiB: with its own 8 bytes, more than the receive buffer.
+	const FBytes Oversized = Cat({ U32(CapProtocol::ReceiveBufferSize), { 0x01, 0x01, 0x00, 0x00 }, UInt16Value(0x53) });
+
+	Feed(Cat({ Event(0x53, Int32Value(1600)), Oversized, Event(0x52, Float32Value(-2.5f)) }));
+	EXPECT_EQ(Log.CountContaining(TEXT("exceeds the receive buffer")), 1);
+	FLiveLinkCameraFrameData After = Frame();
+	EXPECT_EQ(After.PropertyValues[Iso], 1600.0f);
+	// What followed the broken header in the same read went with it.
+	EXPECT_EQ(After.PropertyValues[Tint], 0.0f);
+
+	Feed(Event(0x84, Int32Value(24999)));
+	EXPECT_EQ(Frame().FocalLength, 24.0f);
+}
+
+TEST_F(ArriCapDecoding, MessageFillingTheReceiveBufferIsKept)
+{
+	FTestLog Log;
+	// Header and body make exactly 1 MiB: one byte-string value of the rest.
+	const uint32 BodyLength = CapProtocol::ReceiveBufferSize - CapProtocol::HeaderSize;
+	const uint32 StringLength = BodyLength - 6;
+	FBytes Largest = Cat({ U32(BodyLength), { 0x01, 0x01, 0x12, 0x34 }, U16(CapProtocol::ValueTypeBytes), U32(StringLength) });
+	Largest.resize(CapProtocol::ReceiveBufferSize, 0xAB);
+
+	Feed(Cat({ Largest, Event(0x53, Int32Value(1600)) }));
+	EXPECT_EQ(Log.CountContaining(TEXT("exceeds the receive buffer")), 0);
+	EXPECT_EQ(Log.CountContaining(TEXT("Malformed")), 0);
+	EXPECT_EQ(Frame().PropertyValues[Iso], 1600.0f);
+}
+
+TEST_F(ArriCapDecoding, MessagesSplitAtEveryByteDecodeAsWhole)
+{
+	// Sets the three values the stream below changes to 7, so a cut that decodes nothing shows.
+	const FBytes Reset = Cat({ Event(0x53, Int32Value(7)), Event(0x63, Float32Value(7.0f)), Event(0x84, Int32Value(7000)) });
+	const FBytes Stream = Cat({
+		Event(0x53, Int32Value(1600)),         // bytes 0 to 17
+		Event(0x63, Float32Value(172.8f)),     // bytes 18 to 35
+		Message(0x0099, {}),                   // bytes 36 to 43: an empty body
+		Event(0x84, Int32Value(24999)),        // bytes 44 to 61
+	});
+	ASSERT_EQ(Stream.size(), 62u);
+
+	for (size_t Cut = 1; Cut < Stream.size(); ++Cut)
+	{
+		SCOPED_TRACE(::testing::Message() << "cut after byte " << Cut);
+		Feed(Reset);
+		const int64 FramesBefore = Frames();
+
+		// The first part applies exactly the messages it holds whole.
+		Feed(FBytes(Stream.begin(), Stream.begin() + Cut));
+		FLiveLinkCameraFrameData Partial = Frame();
+		EXPECT_EQ(Partial.PropertyValues[Iso], Cut >= 18 ? 1600.0f : 7.0f);
+		EXPECT_EQ(Partial.PropertyValues[ExposureAngle], Cut >= 36 ? 172.8f : 7.0f);
+		EXPECT_EQ(Partial.FocalLength, 7.0f);
+
+		Feed(FBytes(Stream.begin() + Cut, Stream.end()));
+		EXPECT_EQ(Frames(), FramesBefore + 2);
+		const FLiveLinkCameraFrameData Whole = Frame();
+		EXPECT_EQ(Whole.PropertyValues[Iso], 1600.0f);
+		EXPECT_EQ(Whole.PropertyValues[ExposureAngle], 172.8f);
+		EXPECT_EQ(Whole.FocalLength, 24.0f);
+	}
+}
+
+TEST_F(ArriCapDecoding, PacketAfterStopIsDropped)
+{
+	Feed(Baseline);
+	const int64 FramesBefore = Frames();
+	Source->Stop();
+	Feed(Event(0x53, Int32Value(1600)));
+	EXPECT_EQ(Frames(), FramesBefore);
+}

@@ -1,0 +1,354 @@
+// Copyright Vantrel. All Rights Reserved.
+
+// The ARRI CAP source against a simulated camera on loopback, through the in-process Live Link client:
+// login, subscription, keep-alives, decoded values, the connection status and removal under load.
+
+#include "ArriCapLiveLinkSource.h"
+#include "SourceTestFixture.h"
+#include "SimulatedCameras/SimulatedArriCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <set>
+
+using namespace SourceTest;
+
+namespace
+{
+	const std::string Password = "Arri-1234";
+
+	// The subscription, byte for byte: header (length 40, byte5 3, command 0x0084), then type 4 and each id.
+	const FBytes SubscribeMessage = {
+		0x00, 0x00, 0x00, 0x28, 0x01, 0x03, 0x00, 0x84,
+		0x00, 0x04, 0x00, 0x51, 0x00, 0x04, 0x00, 0x53, 0x00, 0x04, 0x00, 0x52, 0x00, 0x04, 0x00, 0x63,
+		0x00, 0x04, 0x00, 0x68, 0x00, 0x04, 0x00, 0x82, 0x00, 0x04, 0x00, 0x83, 0x00, 0x04, 0x00, 0x84,
+		0x00, 0x04, 0x00, 0x78, 0x00, 0x04, 0x00, 0x40 };
+
+	const FBytes KeepAliveMessage = { 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x80 };
+	const FBytes ChallengeRequestMessage = { 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x81 };
+	// Header (length 22, byte5 2, command 0x0082), then type 10 and length 16 in front of the MD5 digest.
+	const FBytes PasswordMessageStart = { 0x00, 0x00, 0x00, 0x16, 0x01, 0x02, 0x00, 0x82, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x10 };
+
+	// One value for each decoded variable, as the camera sends them.
+	const FSimCapVariable TestVariables[] = {
+		{ 0x51, SimCap::TypeUInt32, 3200 },
+		{ 0x53, SimCap::TypeInt32, 1600 },
+		{ 0x52, SimCap::TypeFloat32, std::bit_cast<uint32>(-2.5f) },
+		{ 0x63, SimCap::TypeFloat32, std::bit_cast<uint32>(172.8f) },
+		{ 0x82, SimCap::TypeInt32, 12345 },
+		{ 0x83, SimCap::TypeInt32, 2950 },
+		{ 0x84, SimCap::TypeInt32, 24999 },
+		{ 0x40, SimCap::TypeUInt32, 2 },
+	};
+
+	// A loopback listener whose accept queue is full, so a further connect is never answered: a camera that
+	// has gone off the network. Backlog 0 still queues one connection; the listener fills it itself.
+	class FUnansweredListener
+	{
+	public:
+		FUnansweredListener()
+		{
+			sockaddr_in Address{};
+			Address.sin_family = AF_INET;
+			Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			socklen_t Length = sizeof(Address);
+			ListenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+			FillerFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+			bReady = ListenFd >= 0 && FillerFd >= 0
+				&& ::bind(ListenFd, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0
+				&& ::getsockname(ListenFd, reinterpret_cast<sockaddr*>(&Address), &Length) == 0
+				&& ::listen(ListenFd, 0) == 0
+				&& ::connect(FillerFd, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0;
+			Port = ntohs(Address.sin_port);
+		}
+
+		~FUnansweredListener()
+		{
+			for (const int Fd : { FillerFd, ListenFd })
+			{
+				if (Fd >= 0)
+				{
+					::close(Fd);
+				}
+			}
+		}
+
+		bool IsReady() const { return bReady; }
+		uint16 GetPort() const { return Port; }
+
+	private:
+		int ListenFd = -1;
+		int FillerFd = -1;
+		uint16 Port = 0;
+		bool bReady = false;
+	};
+
+	// What TestVariables decode to.
+	void ExpectTestFrame(const FLiveLinkCameraFrameData& Frame, uint16 Port)
+	{
+		EXPECT_EQ(Frame.FocalLength, 24.0f);
+		EXPECT_EQ(Frame.Aperture, 2.0f);
+		EXPECT_EQ(Frame.FocusDistance, 1234.5f);
+		EXPECT_EQ(Frame.PropertyValues, TArray<float>({ 1600.0f, 3200.0f, 0.0f, 0.0f, 172.8f, 0.0f, -2.5f, 3.0f }));
+		EXPECT_EQ(Frame.MetaData.StringMetaData.Num(), 1);
+		EXPECT_EQ(MetaData(Frame, TEXT("name")), "ARRI@127.0.0.1:" + std::to_string(Port));
+	}
+}
+
+class ArriCapSource : public FSourceTestBase
+{
+protected:
+	void TearDown() override
+	{
+		Source.Reset();
+		FSourceTestBase::TearDown();
+		Camera.reset();
+	}
+
+	void StartCamera(const std::string& InPassword, const FSimWriteSplit& Split = {})
+	{
+		FSimulatedArriCameraConfig Config;
+		Config.Password = InPassword;
+		Camera = std::make_unique<FSimulatedArriCamera>(Config);
+		Camera->SetWriteSplit(Split);
+		for (const FSimCapVariable& Variable : TestVariables)
+		{
+			Camera->SetVariable(Variable.Id, Variable.RawBits, Variable.Type);
+		}
+		ASSERT_TRUE(Camera->Start(0));
+	}
+
+	void AddSource(const std::string& InPassword)
+	{
+		AddSource(InPassword, Camera->GetPort());
+	}
+
+	void AddSource(const std::string& InPassword, uint16 Port)
+	{
+		Source = MakeShared<FArriCapLiveLinkSource>(LoopbackEndpoint(Port), FString(UTF8_TO_TCHAR(InPassword.c_str())));
+		Guid = Client->AddSource(Source);
+		Key = FLiveLinkSubjectKey(Guid, FName(*FString::Printf(TEXT("ARRI@127.0.0.1:%d"), Port)));
+	}
+
+	void RemoveSourceAndCamera()
+	{
+		Client->RemoveSource(Guid);
+		Source.Reset();
+		Camera.reset();
+	}
+
+	// Sends TestVariables once the camera has the subscription and waits until the last one is pushed.
+	void SendTestVariablesAndWait()
+	{
+		ASSERT_TRUE(WaitUntil([this] { return Camera->IsSubscribed(); }));
+		ASSERT_TRUE(Camera->SendVariableEvents(std::vector<FSimCapVariable>(std::begin(TestVariables), std::end(TestVariables))));
+		FLiveLinkCameraFrameData Frame;
+		ASSERT_TRUE(WaitUntil([&] { return GetCameraFrame(Key, Frame) && Frame.PropertyValues[Record] == 3.0f; }));
+	}
+
+	std::unique_ptr<FSimulatedArriCamera> Camera;
+	TSharedPtr<FArriCapLiveLinkSource> Source;
+	FGuid Guid;
+	FLiveLinkSubjectKey Key;
+};
+
+TEST_F(ArriCapSource, RightPasswordLogsInSubscribesAndKeepsAlive)
+{
+	StartCamera(Password);
+	const double Start = FPlatformTime::Seconds();
+	AddSource(Password);
+
+	ASSERT_TRUE(WaitUntil([this] { return Camera->IsSubscribed(); }));
+	EXPECT_EQ(Camera->GetLoginResult(), ESimLoginResult::Accepted);
+	EXPECT_EQ(Camera->GetChallengeRequestCount(), 1);
+	EXPECT_EQ(Camera->GetSubscribeBytes(), SubscribeMessage);
+	EXPECT_EQ(StatusOf(*Source), "Connected");
+	EXPECT_TRUE(Source->IsSourceStillValid());
+
+	// The camera accepted the MD5 answer; the other messages of the login are checked byte for byte.
+	for (const FSimCapMessage& Message : Camera->GetReceivedMessages())
+	{
+		switch (Message.Command)
+		{
+		case SimCap::CommandKeepAlive:
+			EXPECT_EQ(Message.Bytes, KeepAliveMessage);
+			break;
+		case SimCap::CommandChallenge:
+			EXPECT_EQ(Message.Bytes, ChallengeRequestMessage);
+			break;
+		case SimCap::CommandPassword:
+			ASSERT_EQ(Message.Bytes.size(), 30u);
+			EXPECT_EQ(FBytes(Message.Bytes.begin(), Message.Bytes.begin() + 14), PasswordMessageStart);
+			break;
+		default:
+			break;
+		}
+	}
+
+	// One keep-alive at once and then whenever the clock's second changes: not one per pass of the loop.
+	ASSERT_TRUE(WaitUntil([this] { return Camera->GetKeepAliveCount() >= 2; }));
+	const int KeepAlives = Camera->GetKeepAliveCount();
+	EXPECT_LE(KeepAlives, 2 + static_cast<int>(FPlatformTime::Seconds() - Start));
+}
+
+TEST_F(ArriCapSource, ChallengeOfEveryByteStringTypeIsAnswered)
+{
+	for (const uint16 ChallengeType : { SimCap::TypeText, SimCap::TypeBytes, SimCap::TypeBlob })
+	{
+		SCOPED_TRACE(::testing::Message() << "challenge of type " << ChallengeType);
+		FSimulatedArriCameraConfig Config;
+		Config.Password = Password;
+		Config.ChallengeType = ChallengeType;
+		Camera = std::make_unique<FSimulatedArriCamera>(Config);
+		ASSERT_TRUE(Camera->Start(0));
+		AddSource(Password);
+		ASSERT_TRUE(WaitUntil([this] { return Camera->IsSubscribed(); }));
+		EXPECT_EQ(Camera->GetLoginResult(), ESimLoginResult::Accepted);
+		RemoveSourceAndCamera();
+	}
+}
+
+TEST_F(ArriCapSource, ValuesDecodeIntoTheCameraSubject)
+{
+	StartCamera(Password);
+	AddSource(Password);
+	SendTestVariablesAndWait();
+
+	EXPECT_EQ(Client->GetSubjectRole_AnyThread(Key).Get(), ULiveLinkCameraRole::StaticClass());
+	FLiveLinkCameraFrameData Frame;
+	ASSERT_TRUE(GetCameraFrame(Key, Frame));
+	ExpectTestFrame(Frame, Camera->GetPort());
+	FLiveLinkCameraStaticData Static;
+	ASSERT_TRUE(GetCameraStaticData(Key, Static));
+	ExpectCameraStaticData(Static);
+}
+
+TEST_F(ArriCapSource, WrongPasswordShowsOnScreenAndDoesNotSubscribe)
+{
+	CreateEngine();
+	StartCamera(Password);
+	AddSource("not the password");
+
+	ASSERT_TRUE(WaitUntil([] { return GEngine->GetOnScreenDebugMessages().Num() > 0; }));
+	const FScreenMessageString Message = GEngine->GetOnScreenDebugMessages()[0];
+	EXPECT_EQ(Narrow(Message.ScreenMessage), "CAP Wrong Password");
+	EXPECT_EQ(Message.DisplayColor, FColor::Red);
+	EXPECT_EQ(Message.TimeToDisplay, 15.0f);
+
+	// A new greeting starts a new login with the same password; by its refusal anything the source sent
+	// after the first one has reached the camera, and none of it was a subscription.
+	ASSERT_TRUE(Camera->SendGreeting());
+	ASSERT_TRUE(WaitUntil([this] { return Camera->GetRejectedLoginCount() == 2; }));
+	EXPECT_FALSE(Camera->IsSubscribed());
+	EXPECT_TRUE(Camera->GetSubscribeBytes().empty());
+	EXPECT_EQ(Camera->GetAcceptedLoginCount(), 0);
+	EXPECT_EQ(StatusOf(*Source), "Connected");
+}
+
+// Every message the camera sends, login included, cut into writes of a few bytes, down to one.
+TEST_F(ArriCapSource, MessagesSplitAcrossWritesDecodeAsWhole)
+{
+	const size_t ChunkSizes[] = { 0, 1, 2, 3, 5, 7, 13, 17 };
+	for (const size_t ChunkBytes : ChunkSizes)
+	{
+		SCOPED_TRACE(::testing::Message() << "writes of " << ChunkBytes << " bytes (0: whole)");
+		StartCamera(Password, FSimWriteSplit{ ChunkBytes, std::chrono::microseconds(500) });
+		AddSource(Password);
+		SendTestVariablesAndWait();
+
+		EXPECT_EQ(Camera->GetSubscribeBytes(), SubscribeMessage);
+		FLiveLinkCameraFrameData Frame;
+		ASSERT_TRUE(GetCameraFrame(Key, Frame));
+		ExpectTestFrame(Frame, Camera->GetPort());
+
+		RemoveSourceAndCamera();
+	}
+}
+
+TEST_F(ArriCapSource, RefusedConnectionShowsErrorConnecting)
+{
+	Camera = std::make_unique<FSimulatedArriCamera>();
+	ASSERT_TRUE(Camera->StartRefusing(0));
+	AddSource(Password);
+
+	// Never "Connected" before a connection stands.
+	const std::string Initial = StatusOf(*Source);
+	EXPECT_TRUE(Initial == "Connecting" || Initial == "Error Connecting") << Initial;
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Error Connecting"; }));
+	// Validity does not follow the connection: the source stays until it is removed.
+	EXPECT_TRUE(Source->IsSourceStillValid());
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+}
+
+TEST_F(ArriCapSource, ConnectionNeverAnsweredShowsErrorConnecting)
+{
+	FUnansweredListener Listener;
+	ASSERT_TRUE(Listener.IsReady());
+	AddSource(Password, Listener.GetPort());
+
+	// "Connecting" for as long as the attempt lasts, then "Error Connecting" once it is given up.
+	std::set<std::string> Seen;
+	ASSERT_TRUE(WaitUntil([&] { Seen.insert(StatusOf(*Source)); return Seen.count("Error Connecting") > 0; }));
+	EXPECT_EQ(Seen, std::set<std::string>({ "Connecting", "Error Connecting" }));
+}
+
+TEST_F(ArriCapSource, CameraClosingTheConnectionShowsErrorConnecting)
+{
+	for (const bool bAbort : { false, true })
+	{
+		SCOPED_TRACE(bAbort ? "reset" : "closed");
+		StartCamera(Password);
+		AddSource(Password);
+		ASSERT_TRUE(WaitUntil([this] { return Camera->IsSubscribed(); }));
+		EXPECT_EQ(StatusOf(*Source), "Connected");
+
+		ASSERT_TRUE(Camera->CloseConnection(bAbort));
+		ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Error Connecting"; }));
+		EXPECT_EQ(Camera->GetConnectionCount(), 1);
+
+		RemoveSourceAndCamera();
+	}
+}
+
+// Regression: a packet posted to the game thread must not reach a source that has been destroyed.
+TEST_F(ArriCapSource, RemoveSourceWhileEventsFlowIsClean)
+{
+	StartCamera(Password);
+	Camera->SetEventRate(1000.0);
+	AddSource(Password);
+	ASSERT_TRUE(WaitUntil([this] { return Client->GetNumFramesReceived(Key) >= 50; }));
+
+	std::atomic<int32> FramesAfterRemoval{ 0 };
+	std::atomic<bool> bRemoved{ false };
+	const FDelegateHandle Handle = Client->OnLiveLinkSubjectFrameDataAdded().AddLambda(
+		[&](const FLiveLinkSubjectKey& InKey, TSubclassOf<ULiveLinkRole>, const FLiveLinkFrameDataStruct&)
+		{
+			FramesAfterRemoval += bRemoved.load() && InKey.Source == Guid ? 1 : 0;
+		});
+
+	// Leave packets waiting in the game-thread queue, then remove the source under them.
+	ASSERT_TRUE(FTaskGraphInterface::Get().WaitForGameThreadTasks(WaitTimeoutSeconds));
+	TWeakPtr<FArriCapLiveLinkSource> WeakSource = Source;
+	Source.Reset();
+	Client->RemoveSource(Guid);
+	bRemoved = true;
+	EXPECT_FALSE(WeakSource.IsValid());
+	EXPECT_TRUE(Client->GetSources(true).IsEmpty());
+	// The last weak reference goes too, so the source's memory is freed and a late touch shows under ASan.
+	WeakSource.Reset();
+
+	// The packets left behind run and do nothing.
+	EXPECT_GE(FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread), 1u);
+	EXPECT_EQ(FramesAfterRemoval.load(), 0);
+	EXPECT_EQ(Client->GetNumFramesReceived(Key), 0);
+	EXPECT_TRUE(Camera->WaitFor([this] { return Camera->GetDisconnectCount() == 1; }, std::chrono::seconds(10)));
+	Client->OnLiveLinkSubjectFrameDataAdded().Remove(Handle);
+}

@@ -1,0 +1,172 @@
+// Copyright Vantrel. All Rights Reserved.
+
+// The RCP1 reply decoder on text alone: lines cut out of the byte stream, fields, ids and conversions.
+
+#include "LogCapture.h"
+#include "Rcp1Protocol.h"
+#include "Rcp1ReplyDecoder.h"
+#include "SourceTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace SourceTest;
+
+namespace
+{
+	// What the source starts the name with for every packet that holds a whole line.
+	const FString SubjectName = TEXT("RED@127.0.0.1:1111");
+
+	// Feeds reads as the RCP1 source does: each completed text is applied, with the name reset first.
+	struct FDecodedReplies
+	{
+		FRcp1ReplyDecoder Decoder;
+		FCameraData CameraData;
+		FString TimecodeText = TEXT("0:0:0:0");
+		FString NameText;
+		int32 Pushes = 0;
+
+		void Read(const std::string& Bytes)
+		{
+			FString CompleteText;
+			if (Decoder.AppendBytes(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()), CompleteText))
+			{
+				NameText = SubjectName;
+				FRcp1ReplyDecoder::ApplyReplyText(CompleteText, CameraData, TimecodeText, NameText);
+				++Pushes;
+			}
+		}
+	};
+
+	// Values in single precision, as the camera's integer units scale: SHANGLE 180000 is 180.00002, not 180.
+	struct FExpected
+	{
+		float Iso = 0.0f;
+		float ColorTemperature = 0.0f;
+		float FocusNear = 0.0f;
+		float FocusFar = 0.0f;
+		float ShutterSpeed = 0.0f;
+		float Genlock = 0.0f;
+		float Tint = 0.0f;
+		float Record = 0.0f;
+		float Aperture = 0.0f;
+		float Zoom = 0.0f;
+		const char* Timecode = "0:0:0:0";
+		// Null: no packet held a whole line, so nothing set the name.
+		const char* Name = nullptr;
+		int32 Pushes = 1;
+	};
+
+	struct FReplyCase
+	{
+		const char* Name;
+		// One AppendBytes call each, in order.
+		std::vector<std::string> Reads;
+		FExpected Expected;
+	};
+
+	const FReplyCase ReplyCases[] = {
+		{"IdMatchedWithoutCase", {"#$EXT:G:iso:800\n"}, {.Iso = 800.0f, .Name = "EXT"}},
+		{"IntegersStoredAsFloat", {"#$EXT:G:COLTMP:5600\n#$EXT:G:GENLOC:1\n#$EXT:G:RECORD:2\n"},
+			{.ColorTemperature = 5600.0f, .Genlock = 1.0f, .Record = 2.0f, .Name = "EXT"}},
+		{"ShutterAngleInThousandths", {"#$EXT:G:SHANGLE:180000\n"}, {.ShutterSpeed = 180.00002f, .Name = "EXT"}},
+		{"TintInThousandths", {"#$EXT:G:TINT:1000\n"}, {.Tint = 1.0f, .Name = "EXT"}},
+		{"ApertureInTenths", {"#$EXT:G:APRTR:56\n"}, {.Aperture = 5.5999999f, .Name = "EXT"}},
+		{"FocalLengthInHundredths", {"#$EXT:G:FLENGTH:5000\n"}, {.Zoom = 50.0f, .Name = "EXT"}},
+		{"FocusFarIsNearAndNearIsFar", {"#$EXT:G:FOCUSF:1000\n#$EXT:G:FOCUSN:3000\n"},
+			{.FocusNear = 1000.0f, .FocusFar = 3000.0f, .Name = "EXT"}},
+		{"PackedTimecode", {"#$EXT:G:POSTTC:16909060\n"}, {.Timecode = "01:02:03:04", .Name = "EXT"}},
+		// 0x1_01020304: the bits above the low four bytes carry nothing.
+		{"PackedTimecodeHighBitsIgnored", {"#$EXT:G:POSTTC:4311876356\n"}, {.Timecode = "01:02:03:04", .Name = "EXT"}},
+		{"ThreeFieldsSetOnlyTheName", {"#$EXT:G:ISO\n"}, {.Name = "EXT"}},
+		{"KnownIdWithoutValueKeepsTheValue", {"#$EXT:G:ISO:800\n", "#$EXT:G:ISO\n"}, {.Iso = 800.0f, .Name = "EXT", .Pushes = 2}},
+		{"TwoFieldsIgnored", {"ISO:800\n"}, {.Name = "RED@127.0.0.1:1111"}},
+		{"OnlyLineFeedsKeepTheSubjectName", {"\n\n"}, {.Name = "RED@127.0.0.1:1111"}},
+		{"HeaderNotTested", {"X:Y:ISO:400\n"}, {.Iso = 400.0f, .Name = "X"}},
+		{"HeaderPrefixRemovedWithoutCase", {"#$cam:G:ISO:400\n"}, {.Iso = 400.0f, .Name = "cam"}},
+		{"NameFromTheLastLine", {"#$A:G:ISO:400\n#$B:G:TINT:2000\n"}, {.Iso = 400.0f, .Tint = 2.0f, .Name = "B"}},
+		{"UnknownIdChangesNoValue", {"#$EXT:G:WHITEBAL:5\n"}, {.Name = "EXT"}},
+		{"ValueWithoutNumberGivesZero", {"#$EXT:G:ISO:800\n", "#$EXT:G:ISO:auto\n"}, {.Name = "EXT", .Pushes = 2}},
+		{"IntegerReadsDigitsAsFarAsTheyGo", {"#$EXT:G:ISO: -12x5\n"}, {.Iso = -12.0f, .Name = "EXT"}},
+		{"CarriageReturnLineFeed", {"#$EXT:G:ISO:800\r\n#$EXT:G:TINT:500\r\n"}, {.Iso = 800.0f, .Tint = 0.5f, .Name = "EXT"}},
+		{"ZeroBytePaddingIgnored", {std::string("#$EXT:G:IS\0\0O:800\n\0\0\0", 21)}, {.Iso = 800.0f, .Name = "EXT"}},
+		{"NoLineFeedPushesNothing", {"#$EXT:G:ISO:800"}, {.Pushes = 0}},
+		{"SplitLineCompletedByTheNextRead", {"#$EXT:G:ISO:8", "00\n"}, {.Iso = 800.0f, .Name = "EXT"}},
+		{"SplitAfterACompleteLine", {"#$EXT:G:TINT:1000\n#$EXT:G:ISO:8", "00\n"},
+			{.Iso = 800.0f, .Tint = 1.0f, .Name = "EXT", .Pushes = 2}},
+		{"LineFeedAfterCarriageReturnInTheNextRead", {"#$EXT:G:ISO:800\r", "\n"}, {.Iso = 800.0f, .Name = "EXT"}},
+	};
+}
+
+TEST(Rcp1ReplyDecoder, RepliesDecode)
+{
+	for (const FReplyCase& Case : ReplyCases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FDecodedReplies Replies;
+		for (const std::string& Read : Case.Reads)
+		{
+			Replies.Read(Read);
+		}
+
+		const FExpected& Expected = Case.Expected;
+		EXPECT_EQ(Replies.CameraData.iso, Expected.Iso);
+		EXPECT_EQ(Replies.CameraData.colorTemperature, Expected.ColorTemperature);
+		EXPECT_EQ(Replies.CameraData.focusNear, Expected.FocusNear);
+		EXPECT_EQ(Replies.CameraData.focusFar, Expected.FocusFar);
+		EXPECT_EQ(Replies.CameraData.shutterSpeed, Expected.ShutterSpeed);
+		EXPECT_EQ(Replies.CameraData.genlockStatus, Expected.Genlock);
+		EXPECT_EQ(Replies.CameraData.tint, Expected.Tint);
+		EXPECT_EQ(Replies.CameraData.recordStatus, Expected.Record);
+		EXPECT_EQ(Replies.CameraData.aperture, Expected.Aperture);
+		EXPECT_EQ(Replies.CameraData.zoom, Expected.Zoom);
+		EXPECT_EQ(Narrow(Replies.TimecodeText), Expected.Timecode);
+		EXPECT_EQ(Narrow(Replies.NameText), Expected.Name != nullptr ? Expected.Name : "");
+		EXPECT_EQ(Replies.Pushes, Expected.Pushes);
+	}
+}
+
+TEST(Rcp1ReplyDecoder, RunawayLineIsDroppedAndLogged)
+{
+	FTestLog Log;
+	FRcp1ReplyDecoder Decoder;
+	FString CompleteText;
+
+	// A line of exactly the limit still waits for its line feed.
+	const std::string AtLimit(Rcp1Protocol::MaxPendingLineLength, 'A');
+	EXPECT_FALSE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(AtLimit.data()), static_cast<int32>(AtLimit.size()), CompleteText));
+	EXPECT_EQ(Log.CountContaining(TEXT("without a line feed")), 0);
+	const uint8 LineFeed = '\n';
+	ASSERT_TRUE(Decoder.AppendBytes(&LineFeed, 1, CompleteText));
+	EXPECT_EQ(CompleteText.Len(), Rcp1Protocol::MaxPendingLineLength + 1);
+
+	// One character more and it is dropped whole, so the next line starts clean.
+	const std::string Runaway(Rcp1Protocol::MaxPendingLineLength + 1, 'B');
+	EXPECT_FALSE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Runaway.data()), static_cast<int32>(Runaway.size()), CompleteText));
+	EXPECT_EQ(Log.CountContaining(TEXT("without a line feed: dropped")), 1);
+
+	const std::string Reply = "#$EXT:G:ISO:800\n";
+	ASSERT_TRUE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Reply.data()), static_cast<int32>(Reply.size()), CompleteText));
+	ASSERT_EQ(CompleteText.Len(), static_cast<int32>(Reply.size()));
+	EXPECT_EQ(Narrow(CompleteText), Reply);
+}
+
+// Regression: a runaway tail after the read's last line feed was kept past the limit and glued to the next line.
+TEST(Rcp1ReplyDecoder, RunawayLineAfterALineFeedIsDropped)
+{
+	FTestLog Log;
+	FRcp1ReplyDecoder Decoder;
+	FString CompleteText;
+
+	const std::string Read = "#$EXT:G:TINT:1000\n" + std::string(Rcp1Protocol::MaxPendingLineLength + 1, 'B');
+	ASSERT_TRUE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Read.data()), static_cast<int32>(Read.size()), CompleteText));
+	EXPECT_EQ(Narrow(CompleteText), "#$EXT:G:TINT:1000\n");
+	EXPECT_EQ(Log.CountContaining(TEXT("without a line feed: dropped")), 1);
+
+	const std::string Reply = "#$EXT:G:ISO:800\n";
+	ASSERT_TRUE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Reply.data()), static_cast<int32>(Reply.size()), CompleteText));
+	ASSERT_EQ(CompleteText.Len(), static_cast<int32>(Reply.size()));
+	EXPECT_EQ(Narrow(CompleteText), Reply);
+}
