@@ -230,8 +230,9 @@ int32 HostWatchCommand::Run(FHostEngine& Engine, const FWatchOptions& Options, c
 		{
 			OnPass(FPlatformTime::Seconds() - StartSeconds);
 		}
-		ShowEvents(Engine, *View);
+		// A source reports its connection before any data can follow it, so its status comes first.
 		CheckStatuses(Client, Watched, *View);
+		ShowEvents(Engine, *View);
 		View->OnPass(FPlatformTime::Seconds() - StartSeconds, Watched, false);
 	}
 
