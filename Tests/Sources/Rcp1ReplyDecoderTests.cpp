@@ -137,19 +137,21 @@ TEST(Rcp1ReplyDecoder, RunawayLineIsDroppedAndLogged)
 	// A line of exactly the limit still waits for its line feed.
 	const std::string AtLimit(Rcp1Protocol::MaxPendingLineLength, 'A');
 	EXPECT_FALSE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(AtLimit.data()), static_cast<int32>(AtLimit.size()), CompleteText));
-	EXPECT_EQ(Log.CountContaining(TEXT("without a line feed")), 0);
+	EXPECT_EQ(Log.CountContaining(TEXT("dropped")), 0);
 	const uint8 LineFeed = '\n';
 	ASSERT_TRUE(Decoder.AppendBytes(&LineFeed, 1, CompleteText));
 	EXPECT_EQ(CompleteText.Len(), Rcp1Protocol::MaxPendingLineLength + 1);
 
-	// One character more and it is dropped whole, so the next line starts clean.
+	// One character more and it is dropped whole, with the rest of it up to its line feed, even
+	// when that rest looks like a reply: it is still the runaway line.
 	const std::string Runaway(Rcp1Protocol::MaxPendingLineLength + 1, 'B');
 	EXPECT_FALSE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Runaway.data()), static_cast<int32>(Runaway.size()), CompleteText));
-	EXPECT_EQ(Log.CountContaining(TEXT("without a line feed: dropped")), 1);
+	EXPECT_EQ(Log.CountContaining(TEXT("dropped")), 1);
+	const std::string RunawayEnd = ":G:ISO:5\n";
+	EXPECT_FALSE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(RunawayEnd.data()), static_cast<int32>(RunawayEnd.size()), CompleteText));
 
 	const std::string Reply = "#$EXT:G:ISO:800\n";
 	ASSERT_TRUE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Reply.data()), static_cast<int32>(Reply.size()), CompleteText));
-	ASSERT_EQ(CompleteText.Len(), static_cast<int32>(Reply.size()));
 	EXPECT_EQ(Narrow(CompleteText), Reply);
 }
 
@@ -163,7 +165,11 @@ TEST(Rcp1ReplyDecoder, RunawayLineAfterALineFeedIsDropped)
 	const std::string Read = "#$EXT:G:TINT:1000\n" + std::string(Rcp1Protocol::MaxPendingLineLength + 1, 'B');
 	ASSERT_TRUE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Read.data()), static_cast<int32>(Read.size()), CompleteText));
 	EXPECT_EQ(Narrow(CompleteText), "#$EXT:G:TINT:1000\n");
-	EXPECT_EQ(Log.CountContaining(TEXT("without a line feed: dropped")), 1);
+	EXPECT_EQ(Log.CountContaining(TEXT("dropped")), 1);
+
+	// A runaway line ended within one read is dropped as well, reply-like end and all.
+	const std::string Ended = std::string(Rcp1Protocol::MaxPendingLineLength + 10, 'C') + "#$EXT:G:ISO:5\n";
+	EXPECT_FALSE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Ended.data()), static_cast<int32>(Ended.size()), CompleteText));
 
 	const std::string Reply = "#$EXT:G:ISO:800\n";
 	ASSERT_TRUE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Reply.data()), static_cast<int32>(Reply.size()), CompleteText));

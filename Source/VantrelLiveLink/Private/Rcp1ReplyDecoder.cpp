@@ -9,34 +9,51 @@ bool FRcp1ReplyDecoder::AppendBytes(const uint8* Data, int32 Num, FString& OutCo
 {
 	OutCompleteText.Empty();
 
-	int32 LastLineFeed = INDEX_NONE;
+	int32 LastLineFeed = PendingLine.Len() - 1;
+	while (LastLineFeed >= 0 && PendingLine[LastLineFeed] != TEXT('\n'))
+	{
+		--LastLineFeed;
+	}
+	const int32 KeptUntil = LastLineFeed;
+
 	PendingLine.Reserve(PendingLine.Len() + Num);
 	for (int32 Index = 0; Index < Num; ++Index)
 	{
+		const uint8 Byte = Data[Index];
+
 		// Each byte is one character; the camera pads with zero bytes, which carry nothing.
-		if (Data[Index] != 0)
+		if (Byte == 0)
 		{
-			PendingLine.AppendChar(static_cast<TCHAR>(Data[Index]));
-			if (Data[Index] == '\n')
-			{
-				LastLineFeed = PendingLine.Len() - 1;
-			}
+			continue;
+		}
+
+		// The rest of a line that grew past the limit is not RCP1: skip it up to its line feed.
+		if (bDiscardingLine)
+		{
+			bDiscardingLine = Byte != '\n';
+			continue;
+		}
+
+		PendingLine.AppendChar(static_cast<TCHAR>(Byte));
+		if (Byte == '\n')
+		{
+			LastLineFeed = PendingLine.Len() - 1;
+		}
+		else if (PendingLine.Len() - 1 - LastLineFeed > Rcp1Protocol::MaxPendingLineLength)
+		{
+			UE_LOG(ModuleLog, Warning, TEXT("RCP1 line longer than %d characters: dropped"), Rcp1Protocol::MaxPendingLineLength);
+			PendingLine = PendingLine.Left(LastLineFeed + 1);
+			bDiscardingLine = true;
 		}
 	}
 
-	if (LastLineFeed != INDEX_NONE)
+	if (LastLineFeed == KeptUntil)
 	{
-		OutCompleteText = PendingLine.Left(LastLineFeed + 1);
-		PendingLine = PendingLine.RightChop(LastLineFeed + 1);
+		return false;
 	}
-
-	// Checked after the whole lines are taken, so a runaway tail that follows them is dropped too.
-	if (PendingLine.Len() > Rcp1Protocol::MaxPendingLineLength)
-	{
-		UE_LOG(ModuleLog, Warning, TEXT("RCP1 line longer than %d characters without a line feed: dropped"), Rcp1Protocol::MaxPendingLineLength);
-		PendingLine.Empty();
-	}
-	return LastLineFeed != INDEX_NONE;
+	OutCompleteText = PendingLine.Left(LastLineFeed + 1);
+	PendingLine = PendingLine.RightChop(LastLineFeed + 1);
+	return true;
 }
 
 FString FRcp1ReplyDecoder::TimecodeFromPacked(int64 Packed)

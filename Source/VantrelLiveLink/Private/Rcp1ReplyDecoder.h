@@ -24,4 +24,7 @@ public:
 private:
 	// Text after the last line feed: the start of a line still on its way.
 	FString PendingLine;
+
+	// True while skipping the rest of a line that grew past the limit.
+	bool bDiscardingLine = false;
 };

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Builds VantrelBenchmarks (RelWithDebInfo, no sanitizers) into BUILD_DIR and runs it, printing the
+# figures. The engine's log lines go to BUILD_DIR/VantrelBenchmarks.log. Extra arguments go to the
+# program, e.g. --benchmark_filter=Latency.
+#
+#   Tests/Benchmarks/run.sh [BUILD_DIR [BENCHMARK_ARGS...]]   (BUILD_DIR defaults to build-bench)
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+build=${1:-$repo/build-bench}
+if [ $# -gt 0 ]; then shift; fi
+
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVANTREL_BENCHMARKS=ON -DVANTREL_SANITIZE= -DVANTREL_FUZZ=OFF >/dev/null
+cmake --build "$build" --target VantrelBenchmarks
+
+# Latency figures: manual time and the counters are per sample (median_us, p99_us, max_us).
+# Idle figures: processor milliseconds per second of wall time.
+log="$build/VantrelBenchmarks.log"
+VANTREL_BENCH_LOG="$log" "$build/Binaries/VantrelBenchmarks" "$@"
+echo "engine log: $(wc -l < "$log") lines in $log"
