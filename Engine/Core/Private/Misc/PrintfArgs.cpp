@@ -11,7 +11,7 @@ namespace
 	/** Widest field or precision honoured; a format asking for more is almost surely broken. */
 	constexpr int32 MaxFieldWidth = 4096;
 
-	struct FSpec
+	struct FConversionSpecifier
 	{
 		std::string Flags;
 		int32 Width = -1;
@@ -83,16 +83,16 @@ namespace
 
 	/** Formats one number through the C library, which implements the flags exactly. */
 	template <typename ValueType>
-	void AppendNumber(std::u16string& Out, const FSpec& Spec, const char* LengthModifier, char Conversion, ValueType Value)
+	void AppendNumber(std::u16string& Out, const FConversionSpecifier& Specifier, const char* LengthModifier, char Conversion, ValueType Value)
 	{
-		std::string Format = "%" + Spec.Flags;
-		if (Spec.Width >= 0)
+		std::string Format = "%" + Specifier.Flags;
+		if (Specifier.Width >= 0)
 		{
-			Format += std::to_string(Spec.Width);
+			Format += std::to_string(Specifier.Width);
 		}
-		if (Spec.Precision >= 0)
+		if (Specifier.Precision >= 0)
 		{
-			Format += "." + std::to_string(Spec.Precision);
+			Format += "." + std::to_string(Specifier.Precision);
 		}
 		Format += LengthModifier;
 		Format += Conversion;
@@ -113,28 +113,28 @@ namespace
 		AppendAscii(Out, Large.data(), size_t(Needed));
 	}
 
-	void AppendPadded(std::u16string& Out, const FSpec& Spec, const std::u16string& Text)
+	void AppendPadded(std::u16string& Out, const FConversionSpecifier& Specifier, const std::u16string& Text)
 	{
-		const int32 Padding = Spec.Width > int32(Text.size()) ? Spec.Width - int32(Text.size()) : 0;
-		if (!Spec.bLeftJustify)
+		const int32 Padding = Specifier.Width > int32(Text.size()) ? Specifier.Width - int32(Text.size()) : 0;
+		if (!Specifier.bLeftJustify)
 		{
 			Out.append(size_t(Padding), u' ');
 		}
 		Out += Text;
-		if (Spec.bLeftJustify)
+		if (Specifier.bLeftJustify)
 		{
 			Out.append(size_t(Padding), u' ');
 		}
 	}
 
-	void AppendString(std::u16string& Out, const FSpec& Spec, const FArg& Arg)
+	void AppendString(std::u16string& Out, const FConversionSpecifier& Specifier, const FArg& Arg)
 	{
 		std::u16string Text;
 		if (Arg.Kind == FArg::EKind::WideString)
 		{
 			if (Arg.WideString)
 			{
-				for (const TCHAR* At = Arg.WideString; *At && (Spec.Precision < 0 || int32(Text.size()) < Spec.Precision); ++At)
+				for (const TCHAR* At = Arg.WideString; *At && (Specifier.Precision < 0 || int32(Text.size()) < Specifier.Precision); ++At)
 				{
 					Text.push_back(*At);
 				}
@@ -148,7 +148,7 @@ namespace
 		{
 			if (Arg.AnsiString)
 			{
-				for (const ANSICHAR* At = Arg.AnsiString; *At && (Spec.Precision < 0 || int32(Text.size()) < Spec.Precision); ++At)
+				for (const ANSICHAR* At = Arg.AnsiString; *At && (Specifier.Precision < 0 || int32(Text.size()) < Specifier.Precision); ++At)
 				{
 					Text.push_back(char16_t(uint8(*At)));
 				}
@@ -166,10 +166,10 @@ namespace
 		{
 			Text = u"(invalid)";
 		}
-		AppendPadded(Out, Spec, Text);
+		AppendPadded(Out, Specifier, Text);
 	}
 
-	void AppendCharacter(std::u16string& Out, const FSpec& Spec, const FArg& Arg)
+	void AppendCharacter(std::u16string& Out, const FConversionSpecifier& Specifier, const FArg& Arg)
 	{
 		const uint64 CodePoint = ArgAsUnsigned(Arg);
 		std::u16string Text;
@@ -183,7 +183,7 @@ namespace
 		{
 			Text.push_back(char16_t(CodePoint & 0xFFFF));
 		}
-		AppendPadded(Out, Spec, Text);
+		AppendPadded(Out, Specifier, Text);
 	}
 
 	bool IsFlag(TCHAR Char)
@@ -245,30 +245,30 @@ void FormatInto(std::u16string& Out, const TCHAR* Format, const FArg* Args, int3
 			continue;
 		}
 
-		FSpec Spec;
+		FConversionSpecifier Specifier;
 		while (IsFlag(*At))
 		{
-			Spec.Flags.push_back(char(*At));
-			Spec.bLeftJustify |= (*At == '-');
+			Specifier.Flags.push_back(char(*At));
+			Specifier.bLeftJustify |= (*At == '-');
 			++At;
 		}
 		bool bFromArgument = false;
 		bool bMissing = false;
-		Spec.Width = ReadCount(At, Reader, bFromArgument, bMissing);
-		if (bFromArgument && Spec.Width < 0)
+		Specifier.Width = ReadCount(At, Reader, bFromArgument, bMissing);
+		if (bFromArgument && Specifier.Width < 0)
 		{
-			Spec.Flags.push_back('-');
-			Spec.bLeftJustify = true;
-			Spec.Width = -Spec.Width;
+			Specifier.Flags.push_back('-');
+			Specifier.bLeftJustify = true;
+			Specifier.Width = -Specifier.Width;
 		}
 		if (*At == '.')
 		{
 			++At;
-			Spec.Precision = ReadCount(At, Reader, bFromArgument, bMissing);
-			if (Spec.Precision < 0)
+			Specifier.Precision = ReadCount(At, Reader, bFromArgument, bMissing);
+			if (Specifier.Precision < 0)
 			{
 				// "%.f" means precision 0; a negative '*' precision means none.
-				Spec.Precision = bFromArgument ? -1 : 0;
+				Specifier.Precision = bFromArgument ? -1 : 0;
 			}
 		}
 		// Length modifiers say nothing here: the argument's real type is known.
@@ -322,35 +322,35 @@ void FormatInto(std::u16string& Out, const TCHAR* Format, const FArg* Args, int3
 		case 'i':
 			if (Arg->Kind == FArg::EKind::Unsigned)
 			{
-				AppendNumber(Out, Spec, "ll", 'u', (unsigned long long)Arg->Unsigned);
+				AppendNumber(Out, Specifier, "ll", 'u', (unsigned long long)Arg->Unsigned);
 			}
 			else
 			{
-				AppendNumber(Out, Spec, "ll", 'd', (long long)ArgAsInt64(*Arg));
+				AppendNumber(Out, Specifier, "ll", 'd', (long long)ArgAsInt64(*Arg));
 			}
 			break;
 		case 'u':
 		case 'x':
 		case 'X':
 		case 'o':
-			AppendNumber(Out, Spec, "ll", char(Conversion), (unsigned long long)ArgAsUnsigned(*Arg));
+			AppendNumber(Out, Specifier, "ll", char(Conversion), (unsigned long long)ArgAsUnsigned(*Arg));
 			break;
 		case 'c':
-			AppendCharacter(Out, Spec, *Arg);
+			AppendCharacter(Out, Specifier, *Arg);
 			break;
 		case 's':
 		case 'S':
-			AppendString(Out, Spec, *Arg);
+			AppendString(Out, Specifier, *Arg);
 			break;
 		case 'p':
 		{
-			FSpec PointerSpec = Spec;
+			FConversionSpecifier PointerSpec = Specifier;
 			PointerSpec.Flags += "#";
 			AppendNumber(Out, PointerSpec, "ll", 'x', (unsigned long long)ArgAsUnsigned(*Arg));
 			break;
 		}
 		default:
-			AppendNumber(Out, Spec, "", char(Conversion), ArgAsDouble(*Arg));
+			AppendNumber(Out, Specifier, "", char(Conversion), ArgAsDouble(*Arg));
 			break;
 		}
 	}
