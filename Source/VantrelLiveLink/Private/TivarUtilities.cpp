@@ -31,28 +31,34 @@ FCameraData& FCameraData::operator=(const FCameraData& Other) = default;
 FCameraData::~FCameraData() = default;
 
 FCameraData::FCameraData(FCameraData&& Other)
-	: FCameraData(static_cast<const FCameraData&>(Other))
 {
-	// Strings are taken over and left empty in the source; numbers are copied.
-	cameraName = MoveTemp(Other.cameraName);
-	timecode = MoveTemp(Other.timecode);
-	password = MoveTemp(Other.password);
-	Other.cameraName.Empty();
-	Other.timecode.Empty();
-	Other.password.Empty();
+	*this = MoveTemp(Other);
 }
 
 FCameraData& FCameraData::operator=(FCameraData&& Other)
 {
 	if (this != &Other)
 	{
-		*this = static_cast<const FCameraData&>(Other);
+		// Strings are taken over and left empty in the source; numbers are copied.
 		cameraName = MoveTemp(Other.cameraName);
 		timecode = MoveTemp(Other.timecode);
 		password = MoveTemp(Other.password);
 		Other.cameraName.Empty();
 		Other.timecode.Empty();
 		Other.password.Empty();
+
+		focusDistance = Other.focusDistance;
+		focusNear = Other.focusNear;
+		focusFar = Other.focusFar;
+		fStop = Other.fStop;
+		iso = Other.iso;
+		shutterSpeed = Other.shutterSpeed;
+		tint = Other.tint;
+		zoom = Other.zoom;
+		recordStatus = Other.recordStatus;
+		genlockStatus = Other.genlockStatus;
+		aperture = Other.aperture;
+		colorTemperature = Other.colorTemperature;
 	}
 	return *this;
 }
