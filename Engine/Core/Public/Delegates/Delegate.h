@@ -925,3 +925,4 @@ private:
 // Engine-wide simple delegate types.
 DECLARE_DELEGATE(FSimpleDelegate)
 DECLARE_MULTICAST_DELEGATE(FSimpleMulticastDelegate)
+DECLARE_MULTICAST_DELEGATE(FSimpleMulticastDelegate)
