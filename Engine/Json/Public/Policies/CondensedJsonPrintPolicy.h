@@ -1,0 +1,12 @@
+// TCondensedJsonPrintPolicy: the writer's layout without line ends, indentation or spaces.
+#pragma once
+
+#include "Policies/JsonPrintPolicy.h"
+
+template <class CharType>
+struct TCondensedJsonPrintPolicy : public TJsonPrintPolicy<CharType>
+{
+	static void WriteLineTerminator(FString* Stream) {}
+	static void WriteTabs(FString* Stream, int32 Count) {}
+	static void WriteSpace(FString* Stream) {}
+};
