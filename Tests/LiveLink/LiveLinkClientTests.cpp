@@ -1,14 +1,19 @@
 // The in-process Live Link client: source life cycle, subject data, threads, and its modular feature.
+// Pushes are applied once per engine frame; each test runs the frames it needs. The engine-specific timing
+// (queueing, buffering, removal across ticks) is pinned by EngineBehaviourTests.
 #include "Features/IModularFeatures.h"
 #include "LiveLinkClient.h"
 #include "LiveLinkModule.h"
 #include "LiveLinkTestSettings.h"
 #include "LiveLinkTestSource.h"
+#include "LogCapture.h"
+#include "Misc/EngineLoopStandIn.h"
 #include "Modules/ModuleManager.h"
 #include "Roles/LiveLinkBasicRole.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -32,6 +37,9 @@ namespace
 			OutGuid = Client.AddSource(MakeShared<FTestSource>(Record, InSettingsClass, InRefusals));
 			return Record;
 		}
+
+		/** One engine frame: the client applies what was pushed, updates its sources and takes its snapshot. */
+		static void RunEngineFrame() { FEngineLoopStandIn::Tick(); }
 
 		FLiveLinkClient Client;
 	};
@@ -81,6 +89,13 @@ TEST_F(LiveLinkClient, AddingTheSameSourceTwiceKeepsOneEntry)
 	EXPECT_EQ(Client.GetSources().Num(), 1);
 	EXPECT_EQ(Record->Calls.Num(), 2);
 	EXPECT_FALSE(Client.AddSource(nullptr).IsValid());
+
+	// Added again while marked for removal: it stays, under its guid, and is never asked to shut down.
+	Client.RemoveSource(Source);
+	EXPECT_EQ(Client.AddSource(Source), First);
+	RunEngineFrame();
+	EXPECT_EQ(Record->ShutdownRequests, 0);
+	EXPECT_TRUE(Client.HasSourceBeenAdded(Source));
 }
 
 TEST_F(LiveLinkClient, SourceQueriesReachTheSource)
@@ -95,10 +110,12 @@ TEST_F(LiveLinkClient, SourceQueriesReachTheSource)
 
 	const FGuid Unknown = FGuid::NewGuid();
 	EXPECT_FALSE(Client.IsSourceStillValid(Unknown));
-	EXPECT_TRUE(Client.GetSourceType(Unknown).IsEmpty());
+	EXPECT_EQ(Client.GetSourceType(Unknown).ToString(), FString(TEXT("Invalid Source Type")));
+	EXPECT_EQ(Client.GetSourceMachineName(Unknown).ToString(), FString(TEXT("Invalid Source Machine Name")));
+	EXPECT_EQ(Client.GetSourceStatus(Unknown).ToString(), FString(TEXT("Invalid Source Status")));
 	EXPECT_EQ(Client.GetSourceSettings(Unknown), nullptr);
 
-	Client.Tick();
+	RunEngineFrame();
 	EXPECT_EQ(Record->Calls.Last(), FString(TEXT("Update")));
 }
 
@@ -112,8 +129,11 @@ TEST_F(LiveLinkClient, RemoveSourceShutsItDownAndReleasesItWithItsSubjects)
 	const FLiveLinkSubjectKey OtherKey(OtherGuid, FName(TEXT("Other")));
 	Client.PushSubjectStaticData_AnyThread(Key, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
 	Client.PushSubjectStaticData_AnyThread(OtherKey, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
+	RunEngineFrame();
+	ASSERT_EQ(Client.GetSubjects(true, true).Num(), 2);
 
 	Client.RemoveSource(Guid);
+	RunEngineFrame();
 
 	EXPECT_EQ(Record->ShutdownRequests, 1);
 	EXPECT_TRUE(Record->bDestroyed);
@@ -124,6 +144,7 @@ TEST_F(LiveLinkClient, RemoveSourceShutsItDownAndReleasesItWithItsSubjects)
 
 	// A late push from the removed source must not bring its subject back.
 	Client.PushSubjectStaticData_AnyThread(Key, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
+	RunEngineFrame();
 	EXPECT_EQ(Client.GetSubjects(true, true).Num(), 1);
 }
 
@@ -136,31 +157,10 @@ TEST_F(LiveLinkClient, RemoveSourceByPointerFindsItsGuid)
 	Client.RemoveSource(Source);
 	EXPECT_FALSE(Client.HasSourceBeenAdded(Source));
 	Source.Reset();
+	RunEngineFrame();
 
 	EXPECT_EQ(Record->ShutdownRequests, 1);
 	EXPECT_TRUE(Record->bDestroyed);
-}
-
-TEST_F(LiveLinkClient, SourceThatRefusesShutdownIsAskedAgainOnTick)
-{
-	FGuid Guid;
-	const auto Record = AddTestSource(Guid, ULiveLinkSourceSettings::StaticClass(), /*InRefusals*/ 1);
-
-	Client.RemoveSource(Guid);
-	EXPECT_EQ(Record->ShutdownRequests, 1);
-	EXPECT_FALSE(Record->bDestroyed);
-	EXPECT_FALSE(Client.GetSources().Contains(Guid));
-	EXPECT_TRUE(Client.GetSources(/*bEvenIfPendingKill*/ true).Contains(Guid));
-
-	// A second RemoveSource while it is pending does not ask again; the tick does.
-	Client.RemoveSource(Guid);
-	EXPECT_EQ(Record->ShutdownRequests, 1);
-
-	Client.Tick();
-	EXPECT_EQ(Record->ShutdownRequests, 2);
-	EXPECT_TRUE(Record->bDestroyed);
-	EXPECT_FALSE(Record->Calls.Contains(FString(TEXT("Update"))));
-	EXPECT_TRUE(Client.GetSourceGuids().IsEmpty());
 }
 
 TEST_F(LiveLinkClient, CameraFramePushedAsBaseStructKeepsItsCameraFields)
@@ -178,6 +178,7 @@ TEST_F(LiveLinkClient, CameraFramePushedAsBaseStructKeepsItsCameraFields)
 	Pushed->PropertyValues = {800.0f, 5600.0f};
 	Pushed->MetaData.StringMetaData.Add(FName(TEXT("name")), TEXT("ARRI@127.0.0.1:5055"));
 	Client.PushSubjectFrameData_AnyThread(Key, MoveTemp(FrameData));
+	RunEngineFrame();
 
 	EXPECT_EQ(Client.GetSubjectRole_AnyThread(Key), ULiveLinkCameraRole::StaticClass());
 	const FLiveLinkStaticDataStruct StaticCopy = Client.GetLatestStaticData(Key);
@@ -210,14 +211,25 @@ TEST_F(LiveLinkClient, FramesThatCannotBeStoredAreDroppedAndCounted)
 	const FLiveLinkSubjectKey Camera(Guid, FName(TEXT("Camera")));
 	Client.PushSubjectStaticData_AnyThread(Camera, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
 
-	// A frame for a subject that has no static data yet.
+	const FLiveLinkSubjectKey Disabled(Guid, FName(TEXT("Disabled")));
+	Client.PushSubjectStaticData_AnyThread(Disabled, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
+	RunEngineFrame();
+	Client.SetSubjectEnabled(Disabled, false);
+
+	// A frame for a subject that has no static data.
 	Client.PushSubjectFrameData_AnyThread(NoStatic, MakeCameraFrameData(35.0f));
-	// A basic frame for a camera subject: the frame struct does not fit the role.
+	// A basic frame for a camera subject: the frame struct is not the role's.
 	Client.PushSubjectFrameData_AnyThread(Camera, FLiveLinkFrameDataStruct(FLiveLinkBaseFrameData::StaticStruct()));
 	// An empty frame.
 	Client.PushSubjectFrameData_AnyThread(Camera, FLiveLinkFrameDataStruct());
+	// A frame for a disabled subject.
+	Client.PushSubjectFrameData_AnyThread(Disabled, MakeCameraFrameData(35.0f));
+	// A frame for a source the client does not know.
+	Client.PushSubjectFrameData_AnyThread(FLiveLinkSubjectKey(FGuid::NewGuid(), FName(TEXT("Camera"))), MakeCameraFrameData(35.0f));
+	RunEngineFrame();
 
-	EXPECT_EQ(Client.GetNumFramesDropped(), 3);
+	EXPECT_EQ(Client.GetNumFramesDropped(), 5);
+	EXPECT_EQ(Client.GetNumFramesReceived(Disabled), 0);
 	EXPECT_EQ(Client.GetNumFramesReceived(Camera), 0);
 	EXPECT_FALSE(Client.GetLatestFrameData(Camera).IsValid());
 	EXPECT_FALSE(Client.GetSubjects(true, true).Contains(NoStatic));
@@ -231,28 +243,34 @@ TEST_F(LiveLinkClient, StaticDataThatDoesNotFitTheRoleIsDropped)
 
 	Client.PushSubjectStaticData_AnyThread(Key, ULiveLinkCameraRole::StaticClass(), FLiveLinkStaticDataStruct(FLiveLinkBaseStaticData::StaticStruct()));
 	Client.PushSubjectStaticData_AnyThread(Key, nullptr, MakeCameraStaticData());
+	RunEngineFrame();
 	EXPECT_TRUE(Client.GetSubjects(true, true).IsEmpty());
 
 	// The basic role takes any static data, since every static struct derives from the base one.
 	Client.PushSubjectStaticData_AnyThread(Key, ULiveLinkBasicRole::StaticClass(), MakeCameraStaticData());
+	RunEngineFrame();
 	EXPECT_EQ(Client.GetSubjects(true, true).Num(), 1);
 }
 
-TEST_F(LiveLinkClient, ChangingASubjectsRoleDropsItsFrame)
+TEST_F(LiveLinkClient, ChangingASubjectsRoleRecreatesIt)
 {
 	FGuid Guid;
 	AddTestSource(Guid);
 	const FLiveLinkSubjectKey Key(Guid, FName(TEXT("Subject")));
 	Client.PushSubjectStaticData_AnyThread(Key, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
 	Client.PushSubjectFrameData_AnyThread(Key, MakeCameraFrameData(35.0f));
+	RunEngineFrame();
+	ASSERT_EQ(Client.GetNumFramesReceived(Key), 1);
 
-	// Static data again under the same role, as the camera sources push before every frame: frame kept.
-	Client.PushSubjectStaticData_AnyThread(Key, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
-	EXPECT_TRUE(Client.GetLatestFrameData(Key).IsValid());
-
+	FTestLog Log;
 	Client.PushSubjectStaticData_AnyThread(Key, ULiveLinkBasicRole::StaticClass(), FLiveLinkStaticDataStruct(FLiveLinkBaseStaticData::StaticStruct()));
+	RunEngineFrame();
+
 	EXPECT_EQ(Client.GetSubjectRole_AnyThread(Key), ULiveLinkBasicRole::StaticClass());
 	EXPECT_FALSE(Client.GetLatestFrameData(Key).IsValid());
+	// A new subject: its count starts again.
+	EXPECT_EQ(Client.GetNumFramesReceived(Key), 0);
+	EXPECT_EQ(Log.CountContaining(TEXT("is changing its role")), 1);
 }
 
 TEST_F(LiveLinkClient, OnlyOneSubjectOfANameIsEnabled)
@@ -265,6 +283,7 @@ TEST_F(LiveLinkClient, OnlyOneSubjectOfANameIsEnabled)
 	const FLiveLinkSubjectKey Second(SecondGuid, FName(TEXT("camera")));
 	Client.PushSubjectStaticData_AnyThread(First, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
 	Client.PushSubjectStaticData_AnyThread(Second, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
+	RunEngineFrame();
 
 	EXPECT_TRUE(Client.IsSubjectEnabled(First, true));
 	EXPECT_FALSE(Client.IsSubjectEnabled(Second, true));
@@ -274,14 +293,20 @@ TEST_F(LiveLinkClient, OnlyOneSubjectOfANameIsEnabled)
 	Client.SetSubjectEnabled(Second, true);
 	EXPECT_FALSE(Client.IsSubjectEnabled(First, false));
 	EXPECT_TRUE(Client.IsSubjectEnabled(Second, false));
+	// For this frame the snapshot of the last tick still holds; the next tick takes the change.
+	EXPECT_TRUE(Client.IsSubjectEnabled(First, true));
+	RunEngineFrame();
+	EXPECT_FALSE(Client.IsSubjectEnabled(First, true));
+	EXPECT_TRUE(Client.IsSubjectEnabled(Second, true));
 	EXPECT_TRUE(Client.IsSubjectEnabled(FLiveLinkSubjectName(FName(TEXT("CAMERA")))));
 
 	Client.SetSubjectEnabled(Second, false);
+	RunEngineFrame();
 	EXPECT_FALSE(Client.IsSubjectEnabled(FLiveLinkSubjectName(FName(TEXT("Camera")))));
 	EXPECT_TRUE(Client.GetSubjects(false, false).IsEmpty());
 }
 
-TEST_F(LiveLinkClient, ListenersSeeTheDataAfterItIsStored)
+TEST_F(LiveLinkClient, ListenersSeeTheDataOnTheGameThreadAfterItIsStored)
 {
 	FGuid Guid;
 	AddTestSource(Guid);
@@ -289,10 +314,12 @@ TEST_F(LiveLinkClient, ListenersSeeTheDataAfterItIsStored)
 
 	int32 StaticCalls = 0;
 	TArray<float> SeenFocalLengths;
+	const std::thread::id GameThread = std::this_thread::get_id();
 	Client.OnLiveLinkSubjectStaticDataAdded().AddLambda(
 		[&](const FLiveLinkSubjectKey& InKey, TSubclassOf<ULiveLinkRole> InRole, const FLiveLinkStaticDataStruct& InData)
 		{
 			++StaticCalls;
+			EXPECT_EQ(std::this_thread::get_id(), GameThread);
 			EXPECT_EQ(InKey, Key);
 			EXPECT_EQ(InRole, ULiveLinkCameraRole::StaticClass());
 			EXPECT_NE(InData.Cast<FLiveLinkCameraStaticData>(), nullptr);
@@ -306,28 +333,39 @@ TEST_F(LiveLinkClient, ListenersSeeTheDataAfterItIsStored)
 			EXPECT_EQ(Stored.Cast<FLiveLinkCameraFrameData>()->FocalLength, SeenFocalLengths.Last());
 		});
 
-	Client.PushSubjectFrameData_AnyThread(Key, MakeCameraFrameData(10.0f)); // dropped: no static data
-	Client.PushSubjectStaticData_AnyThread(Key, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
-	Client.PushSubjectFrameData_AnyThread(Key, MakeCameraFrameData(24.0f));
-	Client.PushSubjectFrameData_AnyThread(Key, MakeCameraFrameData(35.0f));
+	Client.PushSubjectFrameData_AnyThread(Key, MakeCameraFrameData(10.0f)); // dropped: no static data yet
+	RunEngineFrame();
+	// Pushed from another thread, as a source's receive thread does.
+	std::thread Pusher([&]()
+	{
+		Client.PushSubjectStaticData_AnyThread(Key, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
+		Client.PushSubjectFrameData_AnyThread(Key, MakeCameraFrameData(24.0f));
+		Client.PushSubjectFrameData_AnyThread(Key, MakeCameraFrameData(35.0f));
+	});
+	Pusher.join();
+	EXPECT_EQ(StaticCalls, 0);
+	EXPECT_TRUE(SeenFocalLengths.IsEmpty());
 
+	RunEngineFrame();
 	EXPECT_EQ(StaticCalls, 1);
 	EXPECT_EQ(SeenFocalLengths, TArray<float>({24.0f, 35.0f}));
 }
 
-TEST_F(LiveLinkClient, PushesFromSeveralThreadsKeepTheLatestFramePerSubject)
+TEST_F(LiveLinkClient, PushesFromSeveralThreadsWhileTheGameThreadTicksKeepEveryFrame)
 {
-	constexpr int32 NumThreads = 8;
-	constexpr int32 FramesPerThread = 2000;
+	// Under the client's per-frame queue limit in total, so that no frame may be dropped however the ticks fall.
+	constexpr int32 NumThreads = 4;
+	constexpr int32 FramesPerThread = 250;
 	FGuid Guid;
 	AddTestSource(Guid);
 	const FLiveLinkSubjectKey Shared(Guid, FName(TEXT("Shared")));
 	Client.PushSubjectStaticData_AnyThread(Shared, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
 
+	std::atomic<int32> Running{NumThreads};
 	std::vector<std::thread> Threads;
 	for (int32 ThreadIndex = 0; ThreadIndex < NumThreads; ++ThreadIndex)
 	{
-		Threads.emplace_back([this, Guid, Shared, ThreadIndex]()
+		Threads.emplace_back([this, Guid, Shared, ThreadIndex, &Running]()
 		{
 			// Each thread owns one subject, whose static data it pushes first, and shares another.
 			const FLiveLinkSubjectKey Own(Guid, FName(*FString::Printf(TEXT("Subject%d"), ThreadIndex)));
@@ -337,12 +375,18 @@ TEST_F(LiveLinkClient, PushesFromSeveralThreadsKeepTheLatestFramePerSubject)
 				Client.PushSubjectFrameData_AnyThread(Own, MakeCameraFrameData(float(Frame)));
 				Client.PushSubjectFrameData_AnyThread(Shared, MakeCameraFrameData(-1.0f));
 			}
+			--Running;
 		});
+	}
+	while (Running > 0)
+	{
+		RunEngineFrame();
 	}
 	for (std::thread& Thread : Threads)
 	{
 		Thread.join();
 	}
+	RunEngineFrame();
 
 	for (int32 ThreadIndex = 0; ThreadIndex < NumThreads; ++ThreadIndex)
 	{
@@ -356,16 +400,17 @@ TEST_F(LiveLinkClient, PushesFromSeveralThreadsKeepTheLatestFramePerSubject)
 	EXPECT_EQ(Client.GetNumFramesDropped(), 0);
 }
 
-// Guards against releasing a source while holding the client's lock: the source's destructor joins a
-// thread that is blocked pushing to the client, and neither could go on.
+// Guards against releasing a source while holding one of the client's locks: the source's destructor joins
+// a thread that is pushing to the client, and neither could go on.
 TEST_F(LiveLinkClient, RemovingASourceWhoseThreadIsPushingDoesNotDeadlock)
 {
 	auto Record = std::make_shared<FSourceRecord>();
 	const FGuid Guid = Client.AddSource(MakeShared<FThreadedTestSource>(Record));
 	const FLiveLinkSubjectKey Key(Guid, FName(TEXT("Threaded")));
-	ASSERT_TRUE(WaitUntil([&]() { return Client.GetNumFramesReceived(Key) > 100; }));
+	ASSERT_TRUE(WaitUntil([&]() { RunEngineFrame(); return Client.GetNumFramesReceived(Key) > 100; }));
 
 	Client.RemoveSource(Guid);
+	RunEngineFrame();
 
 	EXPECT_TRUE(Record->bDestroyed);
 	EXPECT_EQ(Record->ShutdownRequests, 1);

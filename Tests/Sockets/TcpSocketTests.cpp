@@ -55,7 +55,6 @@ TEST_F(TcpSocketTest, NonBlockingConnectBecomesConnected)
 {
 	EXPECT_EQ(Client->GetSocketType(), SOCKTYPE_Streaming);
 	EXPECT_EQ(Client->GetDescription(), FString(TEXT("TestClient")));
-	EXPECT_EQ(Client->GetConnectionState(), SCS_NotConnected);
 
 	// Non-blocking by default: Connect returns while the handshake may still be under way.
 	ASSERT_TRUE(Client->Connect(*LoopbackAddr(Listener->GetPortNo())));
@@ -128,9 +127,8 @@ TEST_F(TcpSocketTest, DataRoundTripsBothWays)
 	EXPECT_FALSE(Client->HasPendingData(PendingSize));
 	EXPECT_EQ(PendingSize, 0u);
 
-	// Nothing left: a non-blocking read says "would block" and the connection stays up.
-	EXPECT_FALSE(Client->Recv(Buffer, int32(sizeof(Buffer)), BytesRead));
-	EXPECT_EQ(Subsystem().GetLastErrorCode(), SE_EWOULDBLOCK);
+	// Nothing left: a non-blocking read succeeds with no bytes and the connection stays up.
+	EXPECT_TRUE(Client->Recv(Buffer, int32(sizeof(Buffer)), BytesRead));
 	EXPECT_EQ(BytesRead, 0);
 	EXPECT_EQ(Client->GetConnectionState(), SCS_Connected);
 
@@ -202,14 +200,22 @@ TEST_F(TcpSocketTest, PeerCloseAfterDataIsSeenOnceDataIsRead)
 	EXPECT_FALSE(Client->HasPendingData(PendingSize));
 	EXPECT_FALSE(Client->Recv(Buffer, int32(sizeof(Buffer)), BytesRead));
 	EXPECT_EQ(BytesRead, 0);
-	EXPECT_EQ(Client->GetConnectionState(), SCS_ConnectionError);
+	// Only the read tells: an orderly close still reads as connected.
+	EXPECT_EQ(Client->GetConnectionState(), SCS_Connected);
 }
 
-TEST_F(TcpSocketTest, PeerCloseIsSeenWithoutReading)
+TEST_F(TcpSocketTest, PeerCloseIsSeenByReadingNotByTheState)
 {
 	Connect();
 	Server = nullptr;
-	EXPECT_TRUE(WaitUntil([&] { return Client->GetConnectionState() == SCS_ConnectionError; }));
+
+	ASSERT_TRUE(Client->Wait(ESocketWaitConditions::WaitForRead, ToTimespan(Timeout)));
+	EXPECT_EQ(Client->GetConnectionState(), SCS_Connected);
+	uint8 Buffer[8];
+	int32 BytesRead = 0;
+	EXPECT_FALSE(Client->Recv(Buffer, int32(sizeof(Buffer)), BytesRead));
+	// Every later read fails the same way.
+	EXPECT_FALSE(Client->Recv(Buffer, int32(sizeof(Buffer)), BytesRead));
 }
 
 TEST_F(TcpSocketTest, PeerResetFailsReads)
@@ -220,10 +226,12 @@ TEST_F(TcpSocketTest, PeerResetFailsReads)
 	Server = nullptr;
 
 	ASSERT_TRUE(Client->Wait(ESocketWaitConditions::WaitForRead, ToTimespan(Timeout)));
+	// The reset is pending on the socket until a call collects it.
+	EXPECT_EQ(Client->GetConnectionState(), SCS_ConnectionError);
 	uint8 Buffer[8];
 	int32 BytesRead = 0;
 	EXPECT_FALSE(Client->Recv(Buffer, int32(sizeof(Buffer)), BytesRead));
-	EXPECT_EQ(Client->GetConnectionState(), SCS_ConnectionError);
+	EXPECT_EQ(Subsystem().GetLastErrorCode(), SE_ECONNRESET);
 }
 
 // Regression: a send to a peer that has gone away raised SIGPIPE and ended the process.
@@ -236,7 +244,7 @@ TEST_F(TcpSocketTest, SendToClosedPeerFailsWithoutSignal)
 	int32 BytesSent = 0;
 	// The first send after the close is accepted locally and draws a reset; a later one fails.
 	EXPECT_TRUE(WaitUntil([&] { return !Client->Send(Payload, int32(sizeof(Payload)), BytesSent); }));
-	EXPECT_EQ(Client->GetConnectionState(), SCS_ConnectionError);
+	EXPECT_EQ(BytesSent, -1);
 }
 
 TEST_F(TcpSocketTest, ConcurrentSendsKeepEveryByte)

@@ -70,9 +70,6 @@
 #if __has_include("HAL/CriticalSection.h")
 #include "HAL/CriticalSection.h"
 #endif
-#if __has_include("Misc/ScopeLock.h")
-#include "Misc/ScopeLock.h"
-#endif
 #if __has_include("HAL/ThreadSafeCounter.h")
 #include "HAL/ThreadSafeCounter.h"
 #endif

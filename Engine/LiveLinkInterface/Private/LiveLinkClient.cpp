@@ -1,51 +1,96 @@
 #include "LiveLinkClient.h"
 
 #include "Features/IModularFeatures.h"
-#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "LiveLinkLog.h"
 #include "LiveLinkSourceSettings.h"
+#include "Misc/CoreDelegates.h"
 #include "Misc/ScopeLock.h"
 #include "Roles/LiveLinkRole.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
+#define LOCTEXT_NAMESPACE "LiveLinkClient"
+
 namespace LiveLinkClientPrivate
 {
-	// How long the destructor keeps asking sources that refuse to shut down before it releases them anyway:
-	// long enough for a receive thread to notice its stop flag (sources poll every 100 ms or so).
+	// How long the destructor keeps asking sources that refuse to shut down (the engine's
+	// [LiveLink] ClientShutdownTimeout default).
 	constexpr double ShutdownTimeoutSeconds = 2.0;
 
-	// Pause between two rounds of shutdown requests in the destructor, so that it does not spin.
-	constexpr float ShutdownRetryIntervalSeconds = 0.001f;
+	// The engine's LiveLink.Client.MaxNewStaticDataPerUpdate and LiveLink.Client.MaxNewFrameDataPerUpdate
+	// defaults: how much may be queued between two ticks.
+	constexpr int32 MaxNewStaticDataPerUpdate = 256;
+	constexpr int32 MaxNewFrameDataPerUpdate = 2048;
 
 	const ULiveLinkRole* GetRoleObject(TSubclassOf<ULiveLinkRole> InRole)
 	{
 		return InRole ? InRole->GetDefaultObject<ULiveLinkRole>() : nullptr;
 	}
+
+	/** The time a subject's buffer is ordered by, in the source's evaluation mode. */
+	double GetFrameOrderTime(const FLiveLinkBaseFrameData& InFrame, ELiveLinkSourceMode InMode)
+	{
+		return InMode == ELiveLinkSourceMode::Timecode ? InFrame.MetaData.SceneTime.AsSeconds() : InFrame.WorldTime.GetSourceTime();
+	}
 }
 
-FLiveLinkClient::FLiveLinkClient() = default;
+FLiveLinkClient::FLiveLinkClient()
+{
+	SamplingInputHandle = FCoreDelegates::OnSamplingInput.AddRaw(this, &FLiveLinkClient::Tick);
+}
 
 FLiveLinkClient::~FLiveLinkClient()
 {
 	using namespace LiveLinkClientPrivate;
 
-	RemoveAllSources();
+	FCoreDelegates::OnSamplingInput.Remove(SamplingInputHandle);
 
-	const double Deadline = FPlatformTime::Seconds() + ShutdownTimeoutSeconds;
-	while (!RetryPendingShutdowns())
 	{
+		FScopeLock Lock(&DataLock);
+		Subjects.Empty();
+		EnabledSubjectsSnapshot.Empty();
+	}
+	{
+		FScopeLock Lock(&PendingLock);
+		PendingStaticData.Empty();
+		PendingFrameData.Empty();
+	}
+
+	// Every source is asked, round after round without a pause, until all agreed or the time is up.
+	const double Deadline = FPlatformTime::Seconds() + ShutdownTimeoutSeconds;
+	for (;;)
+	{
+		TArray<TPair<FGuid, TSharedPtr<ILiveLinkSource>>> Remaining;
+		{
+			FScopeLock Lock(&DataLock);
+			for (const FSourceEntry& Entry : Sources)
+			{
+				Remaining.Emplace(Entry.Guid, Entry.Source);
+			}
+		}
+		if (Remaining.IsEmpty())
+		{
+			break;
+		}
+		for (const TPair<FGuid, TSharedPtr<ILiveLinkSource>>& Item : Remaining)
+		{
+			if (Item.Value->RequestSourceShutdown())
+			{
+				FinishSourceRemoval(Item.Key);
+			}
+		}
+		Remaining.Empty();
+
 		if (FPlatformTime::Seconds() > Deadline)
 		{
-			UE_LOG(LogLiveLink, Warning, TEXT("Some sources did not shut down within %.1f seconds; releasing them anyway."), ShutdownTimeoutSeconds);
+			UE_LOG(LogLiveLink, Warning, TEXT("Force shutdown LiveLink after %f seconds. One or more sources refused to shutdown."), ShutdownTimeoutSeconds);
 			for (const FGuid& Guid : GetSourceGuids())
 			{
 				FinishSourceRemoval(Guid);
 			}
 			break;
 		}
-		FPlatformProcess::Sleep(ShutdownRetryIntervalSeconds);
 	}
 
 	UnregisterAsModularFeature();
@@ -78,16 +123,19 @@ FGuid FLiveLinkClient::AddSource(TSharedPtr<ILiveLinkSource> InSource)
 	}
 
 	{
+		// The same source again: it stays (and is no longer marked for removal), and hears nothing new.
 		FScopeLock Lock(&DataLock);
-		for (const FSourceEntry& Entry : Sources)
+		for (FSourceEntry& Entry : Sources)
 		{
 			if (Entry.Source == InSource)
 			{
+				Entry.bPendingKill = false;
 				return Entry.Guid;
 			}
 		}
 	}
 
+	const FGuid Guid = FGuid::NewGuid();
 	TSubclassOf<ULiveLinkSourceSettings> SettingsClass = InSource->GetSettingsClass();
 	if (!SettingsClass)
 	{
@@ -95,7 +143,6 @@ FGuid FLiveLinkClient::AddSource(TSharedPtr<ILiveLinkSource> InSource)
 	}
 	ULiveLinkSourceSettings* Settings = NewObject<ULiveLinkSourceSettings>(GetTransientPackage(), SettingsClass.Get());
 
-	const FGuid Guid = FGuid::NewGuid();
 	{
 		FScopeLock Lock(&DataLock);
 		FSourceEntry Entry;
@@ -105,7 +152,7 @@ FGuid FLiveLinkClient::AddSource(TSharedPtr<ILiveLinkSource> InSource)
 		Sources.Add(MoveTemp(Entry));
 	}
 
-	// The source is known before it hears of the client, so it may push from ReceiveClient on.
+	// The source is listed before it hears of the client, and gets its settings last.
 	InSource->ReceiveClient(this, Guid);
 	InSource->InitializeSettings(Settings);
 	return Guid;
@@ -113,50 +160,95 @@ FGuid FLiveLinkClient::AddSource(TSharedPtr<ILiveLinkSource> InSource)
 
 void FLiveLinkClient::RemoveSource(TSharedPtr<ILiveLinkSource> InSource)
 {
-	FGuid Guid;
+	FScopeLock Lock(&DataLock);
+	for (FSourceEntry& Entry : Sources)
 	{
-		FScopeLock Lock(&DataLock);
-		for (const FSourceEntry& Entry : Sources)
+		if (Entry.Source == InSource)
 		{
-			if (Entry.Source == InSource)
-			{
-				Guid = Entry.Guid;
-				break;
-			}
+			Entry.bPendingKill = true;
 		}
-	}
-	if (Guid.IsValid())
-	{
-		RemoveSource(Guid);
 	}
 }
 
 void FLiveLinkClient::RemoveSource(FGuid InSourceGuid)
 {
-	TSharedPtr<ILiveLinkSource> Source;
+	// Only marks it: the next tick asks the source to shut down.
+	FScopeLock Lock(&DataLock);
+	const int32 Index = FindSourceIndexLocked(InSourceGuid);
+	if (Index != INDEX_NONE)
 	{
-		FScopeLock Lock(&DataLock);
-		const int32 Index = FindSourceIndexLocked(InSourceGuid);
-		if (Index == INDEX_NONE || Sources[Index].bPendingShutdown)
-		{
-			return;
-		}
-		Sources[Index].bPendingShutdown = true;
-		Source = Sources[Index].Source;
-	}
-
-	// Asked outside the lock: a source may wait here for its own thread, which may be pushing.
-	if (Source->RequestSourceShutdown())
-	{
-		FinishSourceRemoval(InSourceGuid);
+		Sources[Index].bPendingKill = true;
 	}
 }
 
 void FLiveLinkClient::RemoveAllSources()
 {
-	for (const FGuid& Guid : GetSources())
+	FScopeLock Lock(&DataLock);
+	for (FSourceEntry& Entry : Sources)
 	{
-		RemoveSource(Guid);
+		Entry.bPendingKill = true;
+	}
+}
+
+void FLiveLinkClient::Tick()
+{
+	RemovePendingKill();
+	ApplyPendingData();
+
+	TArray<TSharedPtr<ILiveLinkSource>> Active;
+	{
+		FScopeLock Lock(&DataLock);
+		for (const FSourceEntry& Entry : Sources)
+		{
+			if (!Entry.bPendingKill)
+			{
+				Active.Add(Entry.Source);
+			}
+		}
+	}
+	for (const TSharedPtr<ILiveLinkSource>& Source : Active)
+	{
+		Source->Update();
+	}
+	Active.Empty();
+
+	BuildEnabledSnapshot();
+}
+
+void FLiveLinkClient::RemovePendingKill()
+{
+	TArray<TPair<FGuid, TSharedPtr<ILiveLinkSource>>> Marked;
+	{
+		FScopeLock Lock(&DataLock);
+		for (const FSourceEntry& Entry : Sources)
+		{
+			if (Entry.bPendingKill)
+			{
+				Marked.Emplace(Entry.Guid, Entry.Source);
+			}
+		}
+
+		TArray<FLiveLinkSubjectKey> MarkedSubjects;
+		for (const auto& Pair : Subjects)
+		{
+			if (Pair.Value.bPendingKill)
+			{
+				MarkedSubjects.Add(Pair.Key);
+			}
+		}
+		for (const FLiveLinkSubjectKey& Key : MarkedSubjects)
+		{
+			Subjects.Remove(Key);
+		}
+	}
+
+	// Asked with no lock held: a source may wait here for its own thread, which may be pushing.
+	for (const TPair<FGuid, TSharedPtr<ILiveLinkSource>>& Item : Marked)
+	{
+		if (Item.Value->RequestSourceShutdown())
+		{
+			FinishSourceRemoval(Item.Key);
+		}
 	}
 }
 
@@ -189,7 +281,7 @@ void FLiveLinkClient::FinishSourceRemoval(const FGuid& InSourceGuid)
 		}
 	}
 
-	// With the lock free: the source's destructor may join a thread that is waiting to push.
+	// With no lock held: the source's destructor may join a thread that is pushing.
 	Released.Reset();
 	// Nothing refers to the settings any more; the next garbage collection frees them.
 	if (ReleasedSettings)
@@ -198,55 +290,227 @@ void FLiveLinkClient::FinishSourceRemoval(const FGuid& InSourceGuid)
 	}
 }
 
-bool FLiveLinkClient::RetryPendingShutdowns()
+void FLiveLinkClient::PushSubjectStaticData_AnyThread(const FLiveLinkSubjectKey& InSubjectKey, TSubclassOf<ULiveLinkRole> InRole, FLiveLinkStaticDataStruct&& InStaticData)
 {
-	TArray<TPair<FGuid, TSharedPtr<ILiveLinkSource>>> Pending;
-	{
-		FScopeLock Lock(&DataLock);
-		for (const FSourceEntry& Entry : Sources)
-		{
-			if (Entry.bPendingShutdown)
-			{
-				Pending.Emplace(Entry.Guid, Entry.Source);
-			}
-		}
-	}
+	using namespace LiveLinkClientPrivate;
 
-	bool bAllDone = true;
-	for (const TPair<FGuid, TSharedPtr<ILiveLinkSource>>& Item : Pending)
+	FScopeLock Lock(&PendingLock);
+	if (PendingStaticData.Num() >= MaxNewStaticDataPerUpdate)
 	{
-		if (Item.Value->RequestSourceShutdown())
+		if (!bReportedTooManyStaticData)
 		{
-			FinishSourceRemoval(Item.Key);
+			bReportedTooManyStaticData = true;
+			UE_LOG(LogLiveLink, Error, TEXT("Trying to add more than %d static subjects in the same frame. New Subjects will be discarded."), MaxNewStaticDataPerUpdate);
 		}
-		else
-		{
-			bAllDone = false;
-		}
+		return;
 	}
-	return bAllDone;
+	PendingStaticData.Add(FPendingStaticData{InSubjectKey, InRole, MoveTemp(InStaticData)});
 }
 
-void FLiveLinkClient::Tick()
+void FLiveLinkClient::PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& InSubjectKey, FLiveLinkFrameDataStruct&& InFrameData)
 {
-	TArray<TSharedPtr<ILiveLinkSource>> Active;
+	using namespace LiveLinkClientPrivate;
+
+	FScopeLock Lock(&PendingLock);
+	if (PendingFrameData.Num() > MaxNewFrameDataPerUpdate)
 	{
-		FScopeLock Lock(&DataLock);
-		for (const FSourceEntry& Entry : Sources)
+		// The oldest queued frames go down to the limit, and the new one is discarded too.
+		const int32 NumToRemove = PendingFrameData.Num() - MaxNewFrameDataPerUpdate;
+		PendingFrameData.RemoveAt(0, NumToRemove);
+		NumFramesDropped += NumToRemove + 1;
+		if (!bReportedTooManyFrames)
 		{
-			if (!Entry.bPendingShutdown)
+			bReportedTooManyFrames = true;
+			UE_LOG(LogLiveLink, Log, TEXT("Trying to add more than %d frames in the same frame. Oldest frames will be discarded."), MaxNewFrameDataPerUpdate);
+		}
+		return;
+	}
+	PendingFrameData.Add(FPendingFrameData{InSubjectKey, MoveTemp(InFrameData)});
+}
+
+void FLiveLinkClient::ApplyPendingData()
+{
+	// Taken in one go, so that pushing threads wait only for the swap, never for the listeners.
+	TArray<FPendingStaticData> StaticQueue;
+	TArray<FPendingFrameData> FrameQueue;
+	{
+		FScopeLock Lock(&PendingLock);
+		StaticQueue = MoveTemp(PendingStaticData);
+		FrameQueue = MoveTemp(PendingFrameData);
+		PendingStaticData.Reset();
+		PendingFrameData.Reset();
+	}
+
+	FScopeLock Lock(&DataLock);
+	for (FPendingStaticData& Pending : StaticQueue)
+	{
+		ApplyStaticDataLocked(MoveTemp(Pending));
+	}
+	for (FPendingFrameData& Pending : FrameQueue)
+	{
+		ApplyFrameDataLocked(MoveTemp(Pending));
+	}
+}
+
+void FLiveLinkClient::ApplyStaticDataLocked(FPendingStaticData&& InPending)
+{
+	using namespace LiveLinkClientPrivate;
+
+	const FLiveLinkSubjectKey& Key = InPending.Key;
+	const ULiveLinkRole* RoleObject = GetRoleObject(InPending.Role);
+	if (RoleObject == nullptr)
+	{
+		UE_LOG(LogLiveLink, Error, TEXT("Trying to add unsupported static data type with subject '%s'."), *Key.SubjectName.ToString());
+		return;
+	}
+	if (!InPending.Data.IsValid() || !InPending.Data.GetStruct()->IsChildOf(RoleObject->GetStaticDataStruct()))
+	{
+		UE_LOG(LogLiveLink, Error, TEXT("Trying to add unsupported static data type to role '%s' with subject '%s'."),
+			*RoleObject->GetDisplayName().ToString(), *Key.SubjectName.ToString());
+		return;
+	}
+	const int32 SourceIndex = FindSourceIndexLocked(Key.Source);
+	if (SourceIndex == INDEX_NONE || Sources[SourceIndex].bPendingKill)
+	{
+		return;
+	}
+
+	FSubjectEntry* Subject = Subjects.Find(Key);
+	if (Subject != nullptr && Subject->Role != InPending.Role)
+	{
+		UE_LOG(LogLiveLink, Warning, TEXT("Subject '%s' of role '%s' is changing its role to '%s'. Current subject will be removed and a new one will be created."),
+			*Key.SubjectName.ToString(), *GetRoleObject(Subject->Role)->GetDisplayName().ToString(), *RoleObject->GetDisplayName().ToString());
+		Subjects.Remove(Key);
+		Subject = nullptr;
+	}
+	if (Subject == nullptr)
+	{
+		const bool bEnable = !IsAnyOtherSubjectEnabledLocked(Key);
+		Subject = &Subjects.Add(Key, FSubjectEntry());
+		Subject->Role = InPending.Role;
+		Subject->bEnabled = bEnable;
+	}
+
+	// New static data makes every buffered frame stale.
+	Subject->Frames.Empty();
+	Subject->StaticData = MoveTemp(InPending.Data);
+
+	StaticDataAddedDelegate.Broadcast(Key, Subject->Role, Subject->StaticData);
+}
+
+void FLiveLinkClient::ApplyFrameDataLocked(FPendingFrameData&& InPending)
+{
+	using namespace LiveLinkClientPrivate;
+
+	const FLiveLinkSubjectKey& Key = InPending.Key;
+	const int32 SourceIndex = FindSourceIndexLocked(Key.Source);
+	FSubjectEntry* Subject = Subjects.Find(Key);
+	if (SourceIndex == INDEX_NONE || Sources[SourceIndex].bPendingKill
+		|| Subject == nullptr || !Subject->bEnabled || Subject->bPendingKill
+		|| !Subject->StaticData.IsValid() || !Subject->Role)
+	{
+		// Silently, as the engine does; only the statistic sees it.
+		++NumFramesDropped;
+		return;
+	}
+
+	const ULiveLinkRole* RoleObject = GetRoleObject(Subject->Role);
+	if (!InPending.Data.IsValid() || InPending.Data.GetStruct() != RoleObject->GetFrameDataStruct())
+	{
+		if (!Subject->bReportedInvalidFrame)
+		{
+			Subject->bReportedInvalidFrame = true;
+			UE_LOG(LogLiveLink, Warning, TEXT("Trying to add frame data that is not formatted properly to role '%s' with subject '%s'."),
+				*RoleObject->GetDisplayName().ToString(), *Key.SubjectName.ToString());
+		}
+		++NumFramesDropped;
+		return;
+	}
+
+	AddFrameLocked(Key, *Subject, Sources[SourceIndex], MoveTemp(InPending.Data));
+}
+
+void FLiveLinkClient::AddFrameLocked(const FLiveLinkSubjectKey& InSubjectKey, FSubjectEntry& InSubject, const FSourceEntry& InSource, FLiveLinkFrameDataStruct&& InFrame)
+{
+	using namespace LiveLinkClientPrivate;
+
+	const ULiveLinkSourceSettings* Settings = InSource.Settings;
+	const ELiveLinkSourceMode Mode = Settings ? Settings->Mode : ELiveLinkSourceMode::EngineTime;
+	const int32 MaxFrames = FMath::Max(1, Settings ? Settings->BufferSettings.MaxNumberOfFrameToBuffered : 10);
+
+	if (Mode == ELiveLinkSourceMode::Timecode && InFrame.GetBaseData()->MetaData.SceneTime.Time.FrameNumber.Value < 0)
+	{
+		++NumFramesDropped;
+		return;
+	}
+
+	// Room is made first, by dropping the frame received longest ago (not the one earliest in time).
+	while (InSubject.Frames.Num() >= MaxFrames)
+	{
+		int32 Oldest = 0;
+		for (int32 Index = 1; Index < InSubject.Frames.Num(); ++Index)
+		{
+			if (InSubject.Frames[Index].ReceivedOrder < InSubject.Frames[Oldest].ReceivedOrder)
 			{
-				Active.Add(Entry.Source);
+				Oldest = Index;
 			}
 		}
+		InSubject.Frames.RemoveAt(Oldest);
 	}
-	for (const TSharedPtr<ILiveLinkSource>& Source : Active)
-	{
-		Source->Update();
-	}
-	Active.Empty();
 
-	RetryPendingShutdowns();
+	FLiveLinkBaseFrameData* Frame = InFrame.GetBaseData();
+	Frame->ArrivalTime.WorldTime = FPlatformTime::Seconds();
+
+	// Kept in time order: after the last frame that is not later than this one.
+	const double FrameTime = GetFrameOrderTime(*Frame, Mode);
+	int32 InsertAt = InSubject.Frames.Num();
+	while (InsertAt > 0 && GetFrameOrderTime(*InSubject.Frames[InsertAt - 1].Data.GetBaseData(), Mode) > FrameTime)
+	{
+		--InsertAt;
+	}
+
+	FBufferedFrame Buffered;
+	Buffered.ReceivedOrder = NextReceivedOrder++;
+	Buffered.Data = MoveTemp(InFrame);
+	InSubject.Frames.Insert(MoveTemp(Buffered), InsertAt);
+	++InSubject.NumFramesReceived;
+
+	FrameDataAddedDelegate.Broadcast(InSubjectKey, InSubject.Role, InSubject.Frames[InsertAt].Data);
+}
+
+void FLiveLinkClient::BuildEnabledSnapshot()
+{
+	FScopeLock Lock(&DataLock);
+
+	// A source's buffer size may have shrunk since its frames came in.
+	for (auto& Pair : Subjects)
+	{
+		const int32 SourceIndex = FindSourceIndexLocked(Pair.Key.Source);
+		const ULiveLinkSourceSettings* Settings = SourceIndex != INDEX_NONE ? Sources[SourceIndex].Settings : nullptr;
+		const int32 MaxFrames = FMath::Max(1, Settings ? Settings->BufferSettings.MaxNumberOfFrameToBuffered : 10);
+		TArray<FBufferedFrame>& Frames = Pair.Value.Frames;
+		while (Frames.Num() > MaxFrames)
+		{
+			int32 Oldest = 0;
+			for (int32 Index = 1; Index < Frames.Num(); ++Index)
+			{
+				if (Frames[Index].ReceivedOrder < Frames[Oldest].ReceivedOrder)
+				{
+					Oldest = Index;
+				}
+			}
+			Frames.RemoveAt(Oldest);
+		}
+	}
+
+	EnabledSubjectsSnapshot.Reset();
+	for (const auto& Pair : Subjects)
+	{
+		if (Pair.Value.bEnabled)
+		{
+			EnabledSubjectsSnapshot.Add(Pair.Key);
+		}
+	}
 }
 
 bool FLiveLinkClient::HasSourceBeenAdded(TSharedPtr<ILiveLinkSource> InSource) const
@@ -254,7 +518,7 @@ bool FLiveLinkClient::HasSourceBeenAdded(TSharedPtr<ILiveLinkSource> InSource) c
 	FScopeLock Lock(&DataLock);
 	for (const FSourceEntry& Entry : Sources)
 	{
-		if (Entry.Source == InSource)
+		if (Entry.Source == InSource && !Entry.bPendingKill)
 		{
 			return true;
 		}
@@ -293,7 +557,7 @@ TArray<FGuid> FLiveLinkClient::GetSources(bool bEvenIfPendingKill) const
 	TArray<FGuid> Guids;
 	for (const FSourceEntry& Entry : Sources)
 	{
-		if (bEvenIfPendingKill || !Entry.bPendingShutdown)
+		if (bEvenIfPendingKill || !Entry.bPendingKill)
 		{
 			Guids.Add(Entry.Guid);
 		}
@@ -309,19 +573,19 @@ TArray<FGuid> FLiveLinkClient::GetSourceGuids() const
 FText FLiveLinkClient::GetSourceType(FGuid InEntryGuid) const
 {
 	const TSharedPtr<ILiveLinkSource> Source = FindSource(InEntryGuid);
-	return Source.IsValid() ? Source->GetSourceType() : FText();
+	return Source.IsValid() ? Source->GetSourceType() : LOCTEXT("InvalidSourceType", "Invalid Source Type");
 }
 
 FText FLiveLinkClient::GetSourceStatus(FGuid InEntryGuid) const
 {
 	const TSharedPtr<ILiveLinkSource> Source = FindSource(InEntryGuid);
-	return Source.IsValid() ? Source->GetSourceStatus() : FText();
+	return Source.IsValid() ? Source->GetSourceStatus() : LOCTEXT("InvalidSourceStatus", "Invalid Source Status");
 }
 
 FText FLiveLinkClient::GetSourceMachineName(FGuid InEntryGuid) const
 {
 	const TSharedPtr<ILiveLinkSource> Source = FindSource(InEntryGuid);
-	return Source.IsValid() ? Source->GetSourceMachineName() : FText();
+	return Source.IsValid() ? Source->GetSourceMachineName() : LOCTEXT("InvalidSourceMachineName", "Invalid Source Machine Name");
 }
 
 ULiveLinkSourceSettings* FLiveLinkClient::GetSourceSettings(const FGuid& InSourceKey) const
@@ -331,75 +595,14 @@ ULiveLinkSourceSettings* FLiveLinkClient::GetSourceSettings(const FGuid& InSourc
 	return Index == INDEX_NONE ? nullptr : Sources[Index].Settings;
 }
 
-void FLiveLinkClient::PushSubjectStaticData_AnyThread(const FLiveLinkSubjectKey& InSubjectKey, TSubclassOf<ULiveLinkRole> InRole, FLiveLinkStaticDataStruct&& InStaticData)
-{
-	FScopeLock Lock(&DataLock);
-	const ULiveLinkRole* RoleObject = LiveLinkClientPrivate::GetRoleObject(InRole);
-	if (RoleObject == nullptr)
-	{
-		UE_LOG(LogLiveLink, Warning, TEXT("Static data for subject '%s' was pushed without a role; dropped."), *InSubjectKey.SubjectName.ToString());
-		return;
-	}
-	if (!InStaticData.IsValid() || !InStaticData.GetStruct()->IsChildOf(RoleObject->GetStaticDataStruct()))
-	{
-		UE_LOG(LogLiveLink, Warning, TEXT("Static data for subject '%s' does not fit its role '%s'; dropped."),
-			*InSubjectKey.SubjectName.ToString(), *RoleObject->GetDisplayName().ToString());
-		return;
-	}
-	if (FindSourceIndexLocked(InSubjectKey.Source) == INDEX_NONE)
-	{
-		UE_LOG(LogLiveLink, Verbose, TEXT("Static data for subject '%s' of an unknown source; dropped."), *InSubjectKey.SubjectName.ToString());
-		return;
-	}
-
-	FSubjectEntry* Subject = Subjects.Find(InSubjectKey);
-	if (Subject == nullptr)
-	{
-		const bool bEnable = !IsAnyOtherSubjectEnabledLocked(InSubjectKey);
-		Subject = &Subjects.Add(InSubjectKey, FSubjectEntry());
-		Subject->bEnabled = bEnable;
-	}
-	else if (Subject->Role != InRole)
-	{
-		// A frame of the former role does not fit the new static data.
-		Subject->FrameData.Reset();
-	}
-	Subject->Role = InRole;
-	Subject->StaticData = MoveTemp(InStaticData);
-
-	StaticDataAddedDelegate.Broadcast(InSubjectKey, InRole, Subject->StaticData);
-}
-
-void FLiveLinkClient::PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& InSubjectKey, FLiveLinkFrameDataStruct&& InFrameData)
-{
-	FScopeLock Lock(&DataLock);
-	FSubjectEntry* Subject = Subjects.Find(InSubjectKey);
-	if (Subject == nullptr)
-	{
-		++NumFramesDropped;
-		UE_LOG(LogLiveLink, Verbose, TEXT("Frame for subject '%s', which has no static data; dropped."), *InSubjectKey.SubjectName.ToString());
-		return;
-	}
-
-	const ULiveLinkRole* RoleObject = LiveLinkClientPrivate::GetRoleObject(Subject->Role);
-	if (!InFrameData.IsValid() || RoleObject == nullptr || !InFrameData.GetStruct()->IsChildOf(RoleObject->GetFrameDataStruct()))
-	{
-		++NumFramesDropped;
-		UE_LOG(LogLiveLink, Warning, TEXT("Frame for subject '%s' does not fit the subject's role; dropped."), *InSubjectKey.SubjectName.ToString());
-		return;
-	}
-
-	InFrameData.GetBaseData()->ArrivalTime.WorldTime = FPlatformTime::Seconds();
-	Subject->FrameData = MoveTemp(InFrameData);
-	++Subject->NumFramesReceived;
-
-	FrameDataAddedDelegate.Broadcast(InSubjectKey, Subject->Role, Subject->FrameData);
-}
-
 void FLiveLinkClient::RemoveSubject_AnyThread(const FLiveLinkSubjectKey& InSubjectKey)
 {
+	// Marked now, forgotten at the next tick; its frames are dropped meanwhile.
 	FScopeLock Lock(&DataLock);
-	Subjects.Remove(InSubjectKey);
+	if (FSubjectEntry* Subject = Subjects.Find(InSubjectKey))
+	{
+		Subject->bPendingKill = true;
+	}
 }
 
 TSubclassOf<ULiveLinkRole> FLiveLinkClient::GetSubjectRole_AnyThread(const FLiveLinkSubjectKey& InSubjectKey) const
@@ -411,7 +614,8 @@ TSubclassOf<ULiveLinkRole> FLiveLinkClient::GetSubjectRole_AnyThread(const FLive
 
 TArray<FLiveLinkSubjectKey> FLiveLinkClient::GetSubjects(bool bIncludeDisabledSubject, bool bIncludeVirtualSubject) const
 {
-	// This client makes no virtual subjects, so bIncludeVirtualSubject changes nothing.
+	// This client makes no virtual subjects, so bIncludeVirtualSubject changes nothing. Subjects marked for
+	// removal are listed until the tick forgets them.
 	FScopeLock Lock(&DataLock);
 	TArray<FLiveLinkSubjectKey> Keys;
 	for (const auto& Pair : Subjects)
@@ -427,9 +631,9 @@ TArray<FLiveLinkSubjectKey> FLiveLinkClient::GetSubjects(bool bIncludeDisabledSu
 bool FLiveLinkClient::IsSubjectEnabled(FLiveLinkSubjectName InSubjectName) const
 {
 	FScopeLock Lock(&DataLock);
-	for (const auto& Pair : Subjects)
+	for (const FLiveLinkSubjectKey& Key : EnabledSubjectsSnapshot)
 	{
-		if (Pair.Key.SubjectName == InSubjectName && Pair.Value.bEnabled)
+		if (Key.SubjectName == InSubjectName)
 		{
 			return true;
 		}
@@ -439,8 +643,12 @@ bool FLiveLinkClient::IsSubjectEnabled(FLiveLinkSubjectName InSubjectName) const
 
 bool FLiveLinkClient::IsSubjectEnabled(const FLiveLinkSubjectKey& InSubjectKey, bool bForThisFrame) const
 {
-	// The state is not snapshotted per frame here, so both answers are the current state.
 	FScopeLock Lock(&DataLock);
+	if (bForThisFrame)
+	{
+		// As of the last tick: a subject created since is not enabled for this frame yet.
+		return EnabledSubjectsSnapshot.Contains(InSubjectKey);
+	}
 	const FSubjectEntry* Subject = Subjects.Find(InSubjectKey);
 	return Subject != nullptr && Subject->bEnabled;
 }
@@ -494,11 +702,34 @@ FLiveLinkFrameDataStruct FLiveLinkClient::GetLatestFrameData(const FLiveLinkSubj
 {
 	FLiveLinkFrameDataStruct Copy;
 	FScopeLock Lock(&DataLock);
-	if (const FSubjectEntry* Subject = Subjects.Find(InSubjectKey))
+	const FSubjectEntry* Subject = Subjects.Find(InSubjectKey);
+	if (Subject != nullptr && Subject->Frames.Num() > 0)
 	{
-		Copy.InitializeWith(Subject->FrameData);
+		Copy.InitializeWith(Subject->Frames.Last().Data);
 	}
 	return Copy;
+}
+
+TArray<FLiveLinkFrameDataStruct> FLiveLinkClient::GetFrames(const FLiveLinkSubjectKey& InSubjectKey) const
+{
+	TArray<FLiveLinkFrameDataStruct> Copies;
+	FScopeLock Lock(&DataLock);
+	if (const FSubjectEntry* Subject = Subjects.Find(InSubjectKey))
+	{
+		for (const FBufferedFrame& Frame : Subject->Frames)
+		{
+			FLiveLinkFrameDataStruct& Copy = Copies.AddDefaulted_GetRef();
+			Copy.InitializeWith(Frame.Data);
+		}
+	}
+	return Copies;
+}
+
+int32 FLiveLinkClient::GetNumBufferedFrames(const FLiveLinkSubjectKey& InSubjectKey) const
+{
+	FScopeLock Lock(&DataLock);
+	const FSubjectEntry* Subject = Subjects.Find(InSubjectKey);
+	return Subject ? Subject->Frames.Num() : 0;
 }
 
 int64 FLiveLinkClient::GetNumFramesReceived(const FLiveLinkSubjectKey& InSubjectKey) const
@@ -510,6 +741,7 @@ int64 FLiveLinkClient::GetNumFramesReceived(const FLiveLinkSubjectKey& InSubject
 
 int64 FLiveLinkClient::GetNumFramesDropped() const
 {
-	FScopeLock Lock(&DataLock);
-	return NumFramesDropped;
+	return NumFramesDropped.load();
 }
+
+#undef LOCTEXT_NAMESPACE

@@ -27,7 +27,10 @@ public:
 	/** Takes shared ownership of the source and returns the guid under which it is kept. */
 	virtual FGuid AddSource(TSharedPtr<ILiveLinkSource> Source) = 0;
 
-	/** Shuts the source down, releases it and forgets its subjects. */
+	/**
+	 * Marks the source for removal; nothing is called on it now. From the next tick on the client asks it to
+	 * shut down, once per tick until it agrees, then releases it and forgets its subjects.
+	 */
 	virtual void RemoveSource(TSharedPtr<ILiveLinkSource> Source) = 0;
 	virtual void RemoveSource(FGuid SourceGuid) = 0;
 
@@ -44,13 +47,20 @@ public:
 	/** The settings object made for the source when it was added; null for an unknown guid. */
 	virtual ULiveLinkSourceSettings* GetSourceSettings(const FGuid& SourceKey) const = 0;
 
-	/** Sets (or replaces) a subject's role and static data. */
+	/**
+	 * Queues a subject's role and static data; the client's next tick applies it. Static data for an existing
+	 * subject of the same role replaces its static data and drops its buffered frames; another role re-creates
+	 * the subject.
+	 */
 	virtual void PushSubjectStaticData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, TSubclassOf<ULiveLinkRole> Role, FLiveLinkStaticDataStruct&& StaticData) = 0;
 
-	/** Adds a frame to a subject whose static data was pushed before; a frame for any other subject is dropped. */
+	/**
+	 * Queues a frame; the client's next tick applies it, after the static data queued before that tick. A frame
+	 * for a subject that has no static data by then is dropped.
+	 */
 	virtual void PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, FLiveLinkFrameDataStruct&& FrameData) = 0;
 
-	/** Forgets a subject and its data. */
+	/** Marks a subject for removal; the next tick forgets it and its data. */
 	virtual void RemoveSubject_AnyThread(const FLiveLinkSubjectKey& SubjectKey) = 0;
 
 	/** The role of a subject; null for an unknown subject. */
@@ -59,7 +69,10 @@ public:
 	/** Keys of the known subjects, in the order they first appeared. */
 	virtual TArray<FLiveLinkSubjectKey> GetSubjects(bool bIncludeDisabledSubject, bool bIncludeVirtualSubject) const = 0;
 
-	/** Whether a subject of that name is enabled (only one subject of a name is enabled at a time). */
+	/**
+	 * Whether a subject is enabled (only one subject of a name is enabled at a time). By name, or with
+	 * bForThisFrame, as of the last tick; otherwise as set now.
+	 */
 	virtual bool IsSubjectEnabled(FLiveLinkSubjectName SubjectName) const = 0;
 	virtual bool IsSubjectEnabled(const FLiveLinkSubjectKey& SubjectKey, bool bForThisFrame) const = 0;
 

@@ -3,17 +3,17 @@
 
 #include "CoreMinimal.h"
 #include "Templates/SubclassOf.h"
-#include "UObject/UnrealType.h"
 #include "LiveLinkSourceSettings.h"
 
 class ILiveLinkClient;
-// Defined with the property system; sources that override OnSettingsChanged read its members.
+// Defined with the property system (UObject/UnrealType.h), which a source that reads its members includes.
 struct FPropertyChangedEvent;
 
 /**
  * A source of Live Link subjects. The client owns it through a shared pointer, hands it the client and its
- * guid (ReceiveClient), then its settings object (InitializeSettings), calls Update on the game thread, and
- * ends it by calling RequestSourceShutdown until it returns true and releasing its reference.
+ * guid (ReceiveClient), then its settings object (InitializeSettings), calls Update on the game thread every
+ * tick, and, once the source was removed, calls RequestSourceShutdown on the game thread once per tick until
+ * it returns true, then releases its reference.
  * The source pushes data from any thread through ILiveLinkClient's *_AnyThread functions.
  */
 class LIVELINKINTERFACE_API ILiveLinkSource

@@ -1,5 +1,6 @@
-// FLiveLinkClient: the in-process Live Link client, the one the editor runs. It owns the sources and keeps
-// the role, the latest static data and the latest frame of every subject.
+// FLiveLinkClient: the in-process Live Link client, the one the editor runs. It owns the sources, queues what
+// they push and applies it once per engine frame, and keeps the role, static data and buffered frames of
+// every subject.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -8,21 +9,30 @@
 #include "ILiveLinkClient.h"
 #include "ILiveLinkSource.h"
 
+#include <atomic>
+
 /**
- * Fired on every accepted push, on the pushing thread, after the data is stored (stand-in additions).
- * Listeners run while the client's lock is held: they must be quick (copy or queue what they need) and must
- * not wait for another thread that pushes to this client. They may call the client's own functions.
+ * Stand-in additions: fired on the game thread, during Tick, when queued data is applied to a subject (as the
+ * engine's per-subject OnStaticDataAdded and OnFrameDataAdded are), after it is stored. Listeners may call the
+ * client's functions but must not wait for another thread that reads the client.
  */
 DECLARE_TS_MULTICAST_DELEGATE_ThreeParams(FOnLiveLinkSubjectStaticDataAdded, const FLiveLinkSubjectKey&, TSubclassOf<ULiveLinkRole>, const FLiveLinkStaticDataStruct&);
 DECLARE_TS_MULTICAST_DELEGATE_ThreeParams(FOnLiveLinkSubjectFrameDataAdded, const FLiveLinkSubjectKey&, TSubclassOf<ULiveLinkRole>, const FLiveLinkFrameDataStruct&);
 
 /**
- * The Live Link client. Sources are added, removed and ticked on the game thread; subject data may be
- * pushed from any thread. One lock guards all state. A source is never released while the lock is held,
- * because its destructor may join a thread that is blocked pushing to this client.
+ * The Live Link client. Sources are added, removed and ticked on the game thread; subject data may be pushed
+ * from any thread, and is only queued there. Once per engine frame (FCoreDelegates::OnSamplingInput, to which
+ * the constructor binds Tick) the client:
+ *   1. asks every source marked by RemoveSource to shut down; one that agrees goes with its subjects, one that
+ *      refuses is asked again next frame;
+ *   2. applies every queued static data, then every queued frame, each in the order pushed;
+ *   3. calls Update on every source;
+ *   4. takes the frame's snapshot of enabled subjects (IsSubjectEnabled(..., true)).
+ * A subject keeps up to its source's BufferSettings.MaxNumberOfFrameToBuffered frames, the oldest received
+ * going first. A source is never called or released while one of the client's locks is held, because its
+ * destructor may join a thread that is pushing to this client.
  *
- * Whoever owns the client registers it as the ILiveLinkClient modular feature (RegisterAsModularFeature);
- * the destructor removes every source and then unregisters it.
+ * Whoever owns the client registers it as the ILiveLinkClient modular feature (RegisterAsModularFeature).
  */
 class LIVELINKINTERFACE_API FLiveLinkClient : public ILiveLinkClient
 {
@@ -52,13 +62,13 @@ public:
 	virtual void SetSubjectEnabled(const FLiveLinkSubjectKey& SubjectKey, bool bEnabled) override;
 	// End ILiveLinkClient interface
 
-	/** Game thread: lets every source Update and asks sources that are being removed to shut down again. */
+	/** Game thread, once per engine frame (bound to FCoreDelegates::OnSamplingInput): the steps above. */
 	void Tick();
 
-	/** Removes every source, as RemoveSource does for each. */
+	/** Marks every source for removal, as RemoveSource does for each. */
 	void RemoveAllSources();
 
-	/** Whether the client holds this very source. */
+	/** Whether the client holds this very source and it is not marked for removal. */
 	bool HasSourceBeenAdded(TSharedPtr<ILiveLinkSource> Source) const;
 
 	// Stand-in additions, for the host program and the tests.
@@ -67,22 +77,31 @@ public:
 	void RegisterAsModularFeature();
 	void UnregisterAsModularFeature();
 
-	/** Guids of every source the client holds, those awaiting shutdown included, in the order added. */
+	/** Guids of every source the client holds, those marked for removal included, in the order added. */
 	TArray<FGuid> GetSourceGuids() const;
 
-	/** A copy of the subject's latest static data; empty (IsValid() false) for an unknown subject. */
+	/** A copy of the subject's static data as applied; empty (IsValid() false) for an unknown subject. */
 	FLiveLinkStaticDataStruct GetLatestStaticData(const FLiveLinkSubjectKey& SubjectKey) const;
 
-	/** A copy of the subject's latest frame; empty when the subject is unknown or has no frame yet. */
+	/** A copy of the subject's newest buffered frame; empty when the subject is unknown or holds no frame. */
 	FLiveLinkFrameDataStruct GetLatestFrameData(const FLiveLinkSubjectKey& SubjectKey) const;
 
-	/** Frames stored for the subject since it appeared; 0 for an unknown subject. */
+	/** Copies of the frames the subject holds now, in buffer order (oldest first); empty for an unknown subject. */
+	TArray<FLiveLinkFrameDataStruct> GetFrames(const FLiveLinkSubjectKey& SubjectKey) const;
+
+	/** How many frames the subject holds now; 0 for an unknown subject. */
+	int32 GetNumBufferedFrames(const FLiveLinkSubjectKey& SubjectKey) const;
+
+	/** Frames applied to the subject since it was created; 0 for an unknown subject. */
 	int64 GetNumFramesReceived(const FLiveLinkSubjectKey& SubjectKey) const;
 
-	/** Frames dropped because their subject had no static data, or their data did not fit the role. */
+	/**
+	 * Frames pushed that were never stored: over the per-frame queue limit, for a source that is missing or
+	 * being removed, for a subject that is unknown, has no static data or is disabled, or of the wrong struct.
+	 */
 	int64 GetNumFramesDropped() const;
 
-	/** Thread-safe delegates: listeners may be bound and removed while sources push. */
+	/** Thread-safe delegates: listeners may be bound and removed from any thread; they fire in Tick. */
 	FOnLiveLinkSubjectStaticDataAdded& OnLiveLinkSubjectStaticDataAdded() { return StaticDataAddedDelegate; }
 	FOnLiveLinkSubjectFrameDataAdded& OnLiveLinkSubjectFrameDataAdded() { return FrameDataAddedDelegate; }
 
@@ -94,45 +113,97 @@ private:
 		/** Made from the source's settings class when it was added; lives in the transient package */
 		ULiveLinkSourceSettings* Settings = nullptr;
 		/** RemoveSource was called and the source has not yet agreed to shut down */
-		bool bPendingShutdown = false;
+		bool bPendingKill = false;
+	};
+
+	struct FBufferedFrame
+	{
+		/** Arrival order across the client, so that trimming drops the oldest received, not the oldest in time */
+		int64 ReceivedOrder = 0;
+		FLiveLinkFrameDataStruct Data;
 	};
 
 	struct FSubjectEntry
 	{
 		TSubclassOf<ULiveLinkRole> Role;
 		FLiveLinkStaticDataStruct StaticData;
-		/** The latest frame; empty until the first frame after the static data */
-		FLiveLinkFrameDataStruct FrameData;
+		/** Ordered by the frames' time (world time, or scene time in Timecode mode) */
+		TArray<FBufferedFrame> Frames;
 		bool bEnabled = false;
+		/** RemoveSubject_AnyThread was called; the subject goes at the next tick */
+		bool bPendingKill = false;
+		/** A frame of the wrong struct was reported once already */
+		bool bReportedInvalidFrame = false;
 		int64 NumFramesReceived = 0;
 	};
 
-	/** The source kept under the guid; empty when there is none. Takes the lock. */
-	TSharedPtr<ILiveLinkSource> FindSource(const FGuid& InSourceGuid) const;
+	struct FPendingStaticData
+	{
+		FLiveLinkSubjectKey Key;
+		TSubclassOf<ULiveLinkRole> Role;
+		FLiveLinkStaticDataStruct Data;
+	};
 
-	/** Releases the source and forgets it and its subjects; the reference is dropped outside the lock. */
+	struct FPendingFrameData
+	{
+		FLiveLinkSubjectKey Key;
+		FLiveLinkFrameDataStruct Data;
+	};
+
+	/** Tick's first step: shuts down marked sources that agree and forgets marked subjects. */
+	void RemovePendingKill();
+
+	/** Tick's second step: applies the queues taken from the pushing threads. */
+	void ApplyPendingData();
+
+	/** Under DataLock, on the game thread: one queued static data, then one queued frame. */
+	void ApplyStaticDataLocked(FPendingStaticData&& InPending);
+	void ApplyFrameDataLocked(FPendingFrameData&& InPending);
+
+	/** Under DataLock: inserts a frame into a subject's buffer, trimming it to the source's buffer size. */
+	void AddFrameLocked(const FLiveLinkSubjectKey& InSubjectKey, FSubjectEntry& InSubject, const FSourceEntry& InSource, FLiveLinkFrameDataStruct&& InFrame);
+
+	/** Tick's last step: which subject, if any, is enabled under each name for this frame. */
+	void BuildEnabledSnapshot();
+
+	/** Forgets the source and its subjects; the reference is dropped outside the lock. */
 	void FinishSourceRemoval(const FGuid& InSourceGuid);
 
-	/** Asks every source awaiting shutdown once more; true when none is left waiting. */
-	bool RetryPendingShutdowns();
+	/** The source kept under the guid, marked or not; empty when there is none. */
+	TSharedPtr<ILiveLinkSource> FindSource(const FGuid& InSourceGuid) const;
 
-	/** Under the lock: the index of the source kept under the guid, or INDEX_NONE. */
+	/** Under DataLock: the index of the source kept under the guid, or INDEX_NONE. */
 	int32 FindSourceIndexLocked(const FGuid& InSourceGuid) const;
 
-	/** Under the lock: whether another subject of that name is enabled. */
+	/** Under DataLock: whether any subject other than InSubjectKey is enabled under its name. */
 	bool IsAnyOtherSubjectEnabledLocked(const FLiveLinkSubjectKey& InSubjectKey) const;
 
-	/** Guards every member below. Recursive, so listeners of the delegates may call back into the client. */
+	/** Guards the sources, the subjects and the snapshot. Recursive: listeners may call back into the client. */
 	mutable FCriticalSection DataLock;
 
 	/** In the order they were added */
 	TArray<FSourceEntry> Sources;
 
-	/** In the order the subjects first appeared */
+	/** In the order the subjects were created */
 	TMap<FLiveLinkSubjectKey, FSubjectEntry> Subjects;
 
-	int64 NumFramesDropped = 0;
+	/** This frame's enabled subjects, taken at the end of Tick */
+	TArray<FLiveLinkSubjectKey> EnabledSubjectsSnapshot;
 
+	/** Arrival counter for FBufferedFrame::ReceivedOrder */
+	int64 NextReceivedOrder = 0;
+
+	/** Guards the queues; the only lock a pushing thread takes. */
+	mutable FCriticalSection PendingLock;
+	TArray<FPendingStaticData> PendingStaticData;
+	TArray<FPendingFrameData> PendingFrameData;
+	bool bReportedTooManyStaticData = false;
+	bool bReportedTooManyFrames = false;
+
+	/** Counted by pushing threads and the game thread alike */
+	std::atomic<int64> NumFramesDropped{0};
+
+	FDelegateHandle SamplingInputHandle;
 	bool bRegisteredAsModularFeature = false;
 
 	FOnLiveLinkSubjectStaticDataAdded StaticDataAddedDelegate;

@@ -35,9 +35,9 @@ public:
 	virtual bool Bind(const FInternetAddr& Addr) = 0;
 
 	/**
-	 * Starts a connection. A non-blocking socket returns true while the attempt is under way; watch
-	 * GetConnectionState (or Wait for WaitForWrite) for the outcome. False only when the attempt could not
-	 * be started.
+	 * Starts a connection. A non-blocking socket returns true while the attempt is under way: it has
+	 * succeeded once the socket is writable (Wait for WaitForWrite), failed once GetConnectionState reports
+	 * SCS_ConnectionError. False when the attempt could not be started (a refusal may show either way).
 	 */
 	virtual bool Connect(const FInternetAddr& Addr) = 0;
 
@@ -46,7 +46,11 @@ public:
 	/** Waits up to WaitTime for a connection to accept; false when the socket cannot be polled. */
 	virtual bool WaitForPendingConnection(bool& bHasPendingConnection, const FTimespan& WaitTime) = 0;
 
-	/** True when at least one byte can be read now; PendingDataSize is the count (the next datagram's size for UDP). */
+	/**
+	 * True when the socket is readable now and holds more than 0 bytes; PendingDataSize is the count (the
+	 * next datagram's size for UDP). An empty datagram at the head of the queue, or a stream whose peer has
+	 * closed, gives false although the socket is readable.
+	 */
 	virtual bool HasPendingData(uint32& PendingDataSize) = 0;
 
 	/** Accepts a pending connection; nullptr when there is none (non-blocking) or on error. */
@@ -55,30 +59,39 @@ public:
 
 	virtual bool SendTo(const uint8* Data, int32 Count, int32& BytesSent, const FInternetAddr& Destination) = 0;
 
-	/** Sends on a connected socket; true with the count the kernel took (possibly fewer than Count). */
+	/**
+	 * Sends on a connected socket; true with the count the kernel took, which a non-blocking socket may make
+	 * fewer than Count. False on any error, would-block included (BytesSent is then -1).
+	 */
 	virtual bool Send(const uint8* Data, int32 Count, int32& BytesSent) = 0;
 
+	/** As Recv; fills Source with the sender's address. */
 	virtual bool RecvFrom(uint8* Data, int32 BufferSize, int32& BytesRead, FInternetAddr& Source,
 		ESocketReceiveFlags::Type Flags = ESocketReceiveFlags::None) = 0;
 
 	/**
-	 * Reads what is available, up to BufferSize. False with SE_EWOULDBLOCK when a non-blocking socket has
-	 * nothing to read, and false when the peer has closed the connection (GetConnectionState then reports
-	 * SCS_ConnectionError).
+	 * Reads what is available, up to BufferSize.
+	 * Stream sockets: true with BytesRead 0 when nothing is waiting (would block); false when the peer has
+	 * closed the connection in order and on every other error. Datagram sockets: true for any datagram,
+	 * an empty one included (BytesRead 0); false on any error, would-block included (the subsystem's last
+	 * error is then SE_EWOULDBLOCK). Never changes the socket's connection state.
 	 */
 	virtual bool Recv(uint8* Data, int32 BufferSize, int32& BytesRead,
 		ESocketReceiveFlags::Type Flags = ESocketReceiveFlags::None) = 0;
 
 	/**
-	 * Blocks up to WaitTime until the condition holds. A socket whose peer has closed, or that has an
-	 * error pending, counts as readable and writable: the next call reports what happened.
+	 * Blocks up to WaitTime until the condition holds; false when the time ran out or the wait itself
+	 * failed (a signal ends it early). Readable means a read would not block: data, the peer's close or a
+	 * pending error. WaitForReadOrWrite waits up to WaitTime for reading and then up to WaitTime again for
+	 * writing.
 	 */
 	virtual bool Wait(ESocketWaitConditions::Type Condition, FTimespan WaitTime) = 0;
 
 	/**
-	 * Stream sockets: SCS_NotConnected before Connect and while it is under way, SCS_Connected once
-	 * established, SCS_ConnectionError once it failed, was reset or was closed by the peer (after any
-	 * bytes still queued have been read). Datagram sockets: SCS_Connected unless an error is pending.
+	 * A guess, not a record: SCS_ConnectionError when the socket reports a pending error; otherwise
+	 * SCS_Connected when there was activity (a read of data, a send) in the last 5 seconds; otherwise a
+	 * 1 ms poll decides: readable or writable gives SCS_Connected, neither SCS_NotConnected. A connection
+	 * the peer closed in order still reads as connected, and so does a socket that was never connected.
 	 */
 	virtual ESocketConnectionState GetConnectionState() = 0;
 
@@ -123,3 +136,13 @@ protected:
 	const ESocketType SocketType;
 	FString SocketDescription;
 };
+
+// Stand-in additions, for the tests: not engine API.
+namespace SocketsStandIn
+{
+	/** How long after the last activity GetConnectionState answers SCS_Connected without polling (5 s). */
+	SOCKETS_API FTimespan GetConnectionActivityWindow();
+
+	/** Changes that window for every socket, so that a test can let it lapse without waiting. */
+	SOCKETS_API void SetConnectionActivityWindow(FTimespan InWindow);
+}

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -15,11 +16,14 @@
 
 namespace
 {
-	/**
-	 * Empty datagrams HasPendingData drops in one call. They carry nothing a reader could use, but they keep
-	 * the socket readable; the cap keeps a flood of them from holding the caller.
-	 */
-	constexpr int32 MaxEmptyDatagramsDroppedPerCall = 64;
+	/** LastActivityTicks of a socket that never carried data: far enough back that any window has lapsed. */
+	constexpr int64 NeverActive = std::numeric_limits<int64>::min();
+
+	/** The engine's grace period: 5 seconds after the last activity a socket counts as connected. */
+	std::atomic<int64> ConnectionActivityWindowTicks{5 * ETimespan::TicksPerSecond};
+
+	/** How long GetConnectionState polls for readability and for writability once the window has lapsed. */
+	const FTimespan ConnectionStatePollTime = FTimespan::FromMilliseconds(1.0);
 
 	int64 MonotonicTicks()
 	{
@@ -28,24 +32,9 @@ namespace
 		return int64(Now.tv_sec) * ETimespan::TicksPerSecond + int64(Now.tv_nsec) / ETimespan::NanosecondsPerTick;
 	}
 
-	/** Errors after which a stream connection is unusable. */
-	bool IsConnectionLostError(int Error)
+	bool IsWouldBlock(int Error)
 	{
-		switch (Error)
-		{
-		case ECONNRESET:
-		case ECONNREFUSED:
-		case ECONNABORTED:
-		case EPIPE:
-		case ETIMEDOUT:
-		case EHOSTUNREACH:
-		case ENETUNREACH:
-		case ENETDOWN:
-		case EHOSTDOWN:
-			return true;
-		default:
-			return false;
-		}
+		return Error == EAGAIN || Error == EWOULDBLOCK;
 	}
 
 	int TranslateReceiveFlags(ESocketReceiveFlags::Type Flags)
@@ -63,10 +52,20 @@ namespace
 	}
 }
 
-FSocketBSD::FSocketBSD(int InDescriptor, ESocketType InSocketType, const FString& InSocketDescription, EStreamState InitialState)
+FTimespan SocketsStandIn::GetConnectionActivityWindow()
+{
+	return FTimespan(ConnectionActivityWindowTicks.load());
+}
+
+void SocketsStandIn::SetConnectionActivityWindow(FTimespan InWindow)
+{
+	ConnectionActivityWindowTicks.store(InWindow.GetTicks() > 0 ? InWindow.GetTicks() : 0);
+}
+
+FSocketBSD::FSocketBSD(int InDescriptor, ESocketType InSocketType, const FString& InSocketDescription)
 	: FSocket(InSocketType, InSocketDescription)
 	, Descriptor(InDescriptor)
-	, StreamState(InitialState)
+	, LastActivityTicks(NeverActive)
 {
 }
 
@@ -107,91 +106,47 @@ bool FSocketBSD::Bind(const FInternetAddr& Addr)
 bool FSocketBSD::Connect(const FInternetAddr& Addr)
 {
 	const sockaddr_in SockAddr = FInternetAddrBSD::ToSockAddr(Addr);
-	const int Result = connect(Descriptor, reinterpret_cast<const sockaddr*>(&SockAddr), sizeof(SockAddr));
-	if (SocketType != SOCKTYPE_Streaming)
+	if (connect(Descriptor, reinterpret_cast<const sockaddr*>(&SockAddr), sizeof(SockAddr)) == 0)
 	{
-		return Result == 0;
-	}
-
-	if (Result == 0)
-	{
-		StreamState.store(EStreamState::Connected);
 		return true;
 	}
-
-	const int Error = errno;
-	// A non-blocking connect (or one a signal interrupted) carries on in the kernel.
-	if (Error == EINPROGRESS || Error == EINTR || Error == EALREADY)
-	{
-		StreamState.store(EStreamState::Connecting);
-		return true;
-	}
-	if (Error == EISCONN)
-	{
-		StreamState.store(EStreamState::Connected);
-		return true;
-	}
-	StreamState.store(EStreamState::Failed);
-	errno = Error;
-	return false;
+	// Under way on a non-blocking socket: the outcome shows as writability or as a pending error. Anything
+	// else, a signal or a second call on a connecting socket included, is a failure to the caller.
+	return errno == EINPROGRESS || IsWouldBlock(errno);
 }
 
 bool FSocketBSD::Listen(int32 MaxBacklog)
 {
-	if (listen(Descriptor, MaxBacklog) != 0)
-	{
-		return false;
-	}
-	StreamState.store(EStreamState::Listening);
-	return true;
+	return listen(Descriptor, MaxBacklog) == 0;
 }
 
 bool FSocketBSD::WaitForPendingConnection(bool& bHasPendingConnection, const FTimespan& WaitTime)
 {
 	bHasPendingConnection = false;
-	const int Events = PollFor(POLLIN, WaitTime);
-	if (Events < 0 || (Events & (POLLERR | POLLNVAL)) != 0)
+	if (HasState(ESocketBSDParam::HasError, FTimespan::Zero()) != ESocketBSDReturn::No)
 	{
 		return false;
 	}
-	bHasPendingConnection = (Events & POLLIN) != 0;
-	return true;
+	const ESocketBSDReturn Readable = HasState(ESocketBSDParam::CanRead, WaitTime);
+	bHasPendingConnection = Readable == ESocketBSDReturn::Yes;
+	return Readable != ESocketBSDReturn::EncounteredError;
 }
 
 bool FSocketBSD::HasPendingData(uint32& PendingDataSize)
 {
 	PendingDataSize = 0;
-	for (int32 Dropped = 0; ; ++Dropped)
+	if (HasState(ESocketBSDParam::CanRead, FTimespan::Zero()) != ESocketBSDReturn::Yes)
 	{
-		int Available = 0;
-		if (ioctl(Descriptor, FIONREAD, &Available) != 0)
-		{
-			return false;
-		}
-		if (Available > 0)
-		{
-			PendingDataSize = uint32(Available);
-			return true;
-		}
-		if (SocketType != SOCKTYPE_Datagram || Dropped >= MaxEmptyDatagramsDroppedPerCall)
-		{
-			return false;
-		}
-
-		// FIONREAD reports 0 for an empty datagram at the head of the queue, which would leave a reader that
-		// waits for readability and then asks for pending data spinning forever. Peek at the head's real size
-		// (a racing arrival goes behind it) and drop it only when it is empty.
-		const ssize_t HeadSize = recv(Descriptor, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
-		if (HeadSize > 0)
-		{
-			PendingDataSize = uint32(HeadSize);
-			return true;
-		}
-		if (HeadSize < 0 || recv(Descriptor, nullptr, 0, MSG_DONTWAIT) < 0)
-		{
-			return false;
-		}
+		return false;
 	}
+	// FIONREAD is what a read would take now: queued bytes of a stream, the size of the next datagram (0 for
+	// an empty one, which then hides any datagram behind it until it is read).
+	int Available = 0;
+	if (ioctl(Descriptor, FIONREAD, &Available) == 0 && Available > 0)
+	{
+		PendingDataSize = uint32(Available);
+	}
+	return PendingDataSize > 0;
 }
 
 FSocket* FSocketBSD::Accept(const FString& InSocketDescription)
@@ -217,12 +172,12 @@ FSocket* FSocketBSD::AcceptInto(FInternetAddr* OutAddr, const FString& InSocketD
 	{
 		FInternetAddrBSD::FromSockAddr(PeerAddr, *OutAddr);
 	}
-	return new FSocketBSD(NewDescriptor, SOCKTYPE_Streaming, InSocketDescription, EStreamState::Connected);
+	return new FSocketBSD(NewDescriptor, SOCKTYPE_Streaming, InSocketDescription);
 }
 
 bool FSocketBSD::SendTo(const uint8* Data, int32 Count, int32& BytesSent, const FInternetAddr& Destination)
 {
-	BytesSent = 0;
+	BytesSent = -1;
 	if (Count < 0)
 	{
 		errno = EINVAL;
@@ -231,18 +186,19 @@ bool FSocketBSD::SendTo(const uint8* Data, int32 Count, int32& BytesSent, const 
 	const sockaddr_in SockAddr = FInternetAddrBSD::ToSockAddr(Destination);
 	const ssize_t Result = sendto(Descriptor, Data, size_t(Count), MSG_NOSIGNAL,
 		reinterpret_cast<const sockaddr*>(&SockAddr), sizeof(SockAddr));
+	// -1 on an error, would-block included, as the system call gave it.
+	BytesSent = int32(Result);
 	if (Result < 0)
 	{
-		NoteConnectionLost();
 		return false;
 	}
-	BytesSent = int32(Result);
+	UpdateActivity();
 	return true;
 }
 
 bool FSocketBSD::Send(const uint8* Data, int32 Count, int32& BytesSent)
 {
-	BytesSent = 0;
+	BytesSent = -1;
 	if (Count < 0)
 	{
 		errno = EINVAL;
@@ -250,12 +206,12 @@ bool FSocketBSD::Send(const uint8* Data, int32 Count, int32& BytesSent)
 	}
 	// MSG_NOSIGNAL: a peer that has gone away gives EPIPE here instead of killing the process.
 	const ssize_t Result = send(Descriptor, Data, size_t(Count), MSG_NOSIGNAL);
+	BytesSent = int32(Result);
 	if (Result < 0)
 	{
-		NoteConnectionLost();
 		return false;
 	}
-	BytesSent = int32(Result);
+	UpdateActivity();
 	return true;
 }
 
@@ -273,21 +229,20 @@ bool FSocketBSD::RecvFrom(uint8* Data, int32 BufferSize, int32& BytesRead, FInte
 		reinterpret_cast<sockaddr*>(&SourceAddr), &SourceAddrLength);
 	if (Result < 0)
 	{
-		NoteConnectionLost();
-		return false;
-	}
-	if (Result == 0 && SocketType == SOCKTYPE_Streaming && BufferSize > 0)
-	{
-		// The peer closed the connection.
-		StreamState.store(EStreamState::Failed);
-		errno = ECONNRESET;
-		return false;
+		// A stream with nothing waiting is not an error; a datagram socket leaves it to the last error.
+		return SocketType == SOCKTYPE_Streaming && IsWouldBlock(errno);
 	}
 	if (SourceAddrLength >= socklen_t(sizeof(SourceAddr)) && SourceAddr.sin_family == AF_INET)
 	{
 		FInternetAddrBSD::FromSockAddr(SourceAddr, Source);
 	}
 	BytesRead = int32(Result);
+	if (SocketType == SOCKTYPE_Streaming && Result == 0)
+	{
+		// The peer closed the connection in order.
+		return false;
+	}
+	UpdateActivity();
 	return true;
 }
 
@@ -302,156 +257,111 @@ bool FSocketBSD::Recv(uint8* Data, int32 BufferSize, int32& BytesRead, ESocketRe
 	const ssize_t Result = recv(Descriptor, Data, size_t(BufferSize), TranslateReceiveFlags(Flags));
 	if (Result < 0)
 	{
-		NoteConnectionLost();
-		return false;
-	}
-	if (Result == 0 && SocketType == SOCKTYPE_Streaming && BufferSize > 0)
-	{
-		// The peer closed the connection.
-		StreamState.store(EStreamState::Failed);
-		errno = ECONNRESET;
-		return false;
+		// A stream with nothing waiting is not an error; a datagram socket leaves it to the last error.
+		return SocketType == SOCKTYPE_Streaming && IsWouldBlock(errno);
 	}
 	BytesRead = int32(Result);
+	if (SocketType == SOCKTYPE_Streaming && Result == 0)
+	{
+		// The peer closed the connection in order.
+		return false;
+	}
+	UpdateActivity();
 	return true;
 }
 
 bool FSocketBSD::Wait(ESocketWaitConditions::Type Condition, FTimespan WaitTime)
 {
-	short Events = POLLIN;
-	switch (Condition)
+	// Each direction is asked in turn, each with the whole wait.
+	if (Condition == ESocketWaitConditions::WaitForRead || Condition == ESocketWaitConditions::WaitForReadOrWrite)
 	{
-	case ESocketWaitConditions::WaitForRead: Events = POLLIN; break;
-	case ESocketWaitConditions::WaitForWrite: Events = POLLOUT; break;
-	case ESocketWaitConditions::WaitForReadOrWrite: Events = POLLIN | POLLOUT; break;
+		if (HasState(ESocketBSDParam::CanRead, WaitTime) == ESocketBSDReturn::Yes)
+		{
+			return true;
+		}
 	}
-	// An error or hang-up counts: the next read or write returns at once and reports it.
-	const int Revents = PollFor(Events, WaitTime);
-	return Revents > 0 && (Revents & (Events | POLLERR | POLLHUP)) != 0;
+	if (Condition == ESocketWaitConditions::WaitForWrite || Condition == ESocketWaitConditions::WaitForReadOrWrite)
+	{
+		if (HasState(ESocketBSDParam::CanWrite, WaitTime) == ESocketBSDReturn::Yes)
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 ESocketConnectionState FSocketBSD::GetConnectionState()
 {
-	if (Descriptor < 0)
+	if (HasState(ESocketBSDParam::HasError, FTimespan::Zero()) != ESocketBSDReturn::No)
 	{
 		return SCS_ConnectionError;
 	}
 
-	if (SocketType != SOCKTYPE_Streaming)
+	const int64 LastActivity = LastActivityTicks.load();
+	const int64 Window = ConnectionActivityWindowTicks.load();
+	if (LastActivity != NeverActive && MonotonicTicks() - LastActivity <= Window)
 	{
-		int Error = 0;
-		socklen_t ErrorLength = sizeof(Error);
-		const bool bQueried = getsockopt(Descriptor, SOL_SOCKET, SO_ERROR, &Error, &ErrorLength) == 0;
-		return (bQueried && Error == 0) ? SCS_Connected : SCS_ConnectionError;
+		return SCS_Connected;
 	}
 
-	if (StreamState.load() == EStreamState::Connecting)
+	const ESocketBSDReturn Writable = HasState(ESocketBSDParam::CanWrite, ConnectionStatePollTime);
+	const ESocketBSDReturn Readable = HasState(ESocketBSDParam::CanRead, ConnectionStatePollTime);
+	if (Writable == ESocketBSDReturn::Yes || Readable == ESocketBSDReturn::Yes)
 	{
-		ResolvePendingConnect();
+		UpdateActivity();
+		return SCS_Connected;
 	}
-
-	switch (StreamState.load())
+	if (Writable == ESocketBSDReturn::No || Readable == ESocketBSDReturn::No)
 	{
-	case EStreamState::Unconnected:
-	case EStreamState::Listening:
-	case EStreamState::Connecting:
 		return SCS_NotConnected;
-	case EStreamState::Failed:
-		return SCS_ConnectionError;
-	case EStreamState::Connected:
-		break;
 	}
-
-	pollfd Poll{Descriptor, short(POLLIN | POLLRDHUP), 0};
-	if (poll(&Poll, 1, 0) < 0)
-	{
-		return SCS_ConnectionError;
-	}
-	bool bLost = (Poll.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
-	if (!bLost && (Poll.revents & POLLRDHUP) != 0)
-	{
-		// The peer has closed its side. Bytes it sent before closing still count as a live connection, so a
-		// reader that polls the state drains them before it sees the error.
-		int Available = 0;
-		bLost = ioctl(Descriptor, FIONREAD, &Available) != 0 || Available == 0;
-	}
-	if (bLost)
-	{
-		StreamState.store(EStreamState::Failed);
-		return SCS_ConnectionError;
-	}
-	return SCS_Connected;
+	return SCS_ConnectionError;
 }
 
-void FSocketBSD::ResolvePendingConnect()
-{
-	pollfd Poll{Descriptor, POLLOUT, 0};
-	if (poll(&Poll, 1, 0) <= 0)
-	{
-		return;
-	}
-
-	int Error = 0;
-	socklen_t ErrorLength = sizeof(Error);
-	if (getsockopt(Descriptor, SOL_SOCKET, SO_ERROR, &Error, &ErrorLength) != 0)
-	{
-		Error = errno;
-	}
-	EStreamState Expected = EStreamState::Connecting;
-	const bool bFailed = Error != 0 || (Poll.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
-	StreamState.compare_exchange_strong(Expected, bFailed ? EStreamState::Failed : EStreamState::Connected);
-}
-
-void FSocketBSD::NoteConnectionLost()
-{
-	const int Error = errno;
-	if (SocketType == SOCKTYPE_Streaming && IsConnectionLostError(Error))
-	{
-		StreamState.store(EStreamState::Failed);
-	}
-	errno = Error;
-}
-
-int FSocketBSD::PollFor(short Events, FTimespan WaitTime) const
+FSocketBSD::ESocketBSDReturn FSocketBSD::HasState(ESocketBSDParam State, FTimespan WaitTime) const
 {
 	if (Descriptor < 0)
 	{
-		// poll() skips negative descriptors and would sleep out the whole wait.
+		// poll() skips a negative descriptor and would sleep out the whole wait.
 		errno = EBADF;
-		return -1;
+		return ESocketBSDReturn::EncounteredError;
+	}
+
+	pollfd Poll{Descriptor, 0, 0};
+	switch (State)
+	{
+	case ESocketBSDParam::CanRead: Poll.events = POLLIN | POLLRDHUP; break;
+	case ESocketBSDParam::CanWrite: Poll.events = POLLOUT; break;
+	case ESocketBSDParam::HasError: Poll.events = POLLERR; break;
 	}
 
 	const int64 WaitTicks = WaitTime.GetTicks() > 0 ? WaitTime.GetTicks() : 0;
-	const int64 Start = MonotonicTicks();
-	const int64 Deadline = WaitTicks > ETimespan::MaxTicks - Start ? ETimespan::MaxTicks : Start + WaitTicks;
+	timespec Timeout{};
+	Timeout.tv_sec = time_t(WaitTicks / ETimespan::TicksPerSecond);
+	Timeout.tv_nsec = long((WaitTicks % ETimespan::TicksPerSecond) * ETimespan::NanosecondsPerTick);
 
-	pollfd Poll{Descriptor, Events, 0};
-	int64 Remaining = WaitTicks;
-	for (;;)
+	const int Result = ppoll(&Poll, 1, &Timeout, nullptr);
+	if (Result < 0)
 	{
-		timespec Timeout{};
-		Timeout.tv_sec = time_t(Remaining / ETimespan::TicksPerSecond);
-		Timeout.tv_nsec = long((Remaining % ETimespan::TicksPerSecond) * ETimespan::NanosecondsPerTick);
-
-		const int Result = ppoll(&Poll, 1, &Timeout, nullptr);
-		if (Result > 0)
-		{
-			return Poll.revents;
-		}
-		if (Result == 0)
-		{
-			return 0;
-		}
-		if (errno != EINTR)
-		{
-			return -1;
-		}
-		Remaining = Deadline - MonotonicTicks();
-		if (Remaining <= 0)
-		{
-			return 0;
-		}
+		return ESocketBSDReturn::EncounteredError;
 	}
+	if (Result == 0)
+	{
+		return ESocketBSDReturn::No;
+	}
+	if (State == ESocketBSDParam::HasError)
+	{
+		// Only a pending error counts here; a hang-up alone (a connection that is over, a socket never
+		// connected) is no error.
+		return (Poll.revents & (POLLERR | POLLNVAL)) != 0 ? ESocketBSDReturn::Yes : ESocketBSDReturn::No;
+	}
+	// Anything reported means the call would not block: data or room, a hang-up, or an error to collect.
+	return ESocketBSDReturn::Yes;
+}
+
+void FSocketBSD::UpdateActivity()
+{
+	LastActivityTicks.store(MonotonicTicks());
 }
 
 void FSocketBSD::GetAddress(FInternetAddr& OutAddr)

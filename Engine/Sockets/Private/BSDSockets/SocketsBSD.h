@@ -8,20 +8,8 @@
 class FSocketBSD final : public FSocket
 {
 public:
-	/** Where a stream socket is in its life; GetConnectionState derives its answer from this and the descriptor. */
-	enum class EStreamState : uint8
-	{
-		Unconnected,
-		Listening,
-		Connecting,
-		Connected,
-		/** Refused, reset, or closed by the peer. Final. */
-		Failed,
-	};
-
 	/** Takes ownership of Descriptor. */
-	FSocketBSD(int InDescriptor, ESocketType InSocketType, const FString& InSocketDescription,
-		EStreamState InitialState = EStreamState::Unconnected);
+	FSocketBSD(int InDescriptor, ESocketType InSocketType, const FString& InSocketDescription);
 	virtual ~FSocketBSD() override;
 
 	// FSocket interface
@@ -62,14 +50,27 @@ public:
 	virtual int32 GetPortNo() override;
 
 private:
-	/** poll() for Events, retrying after signals until WaitTime has passed. Returns revents, 0 on timeout, -1 on error. */
-	int PollFor(short Events, FTimespan WaitTime) const;
+	/** What HasState asks the descriptor. */
+	enum class ESocketBSDParam : uint8
+	{
+		CanRead,
+		CanWrite,
+		HasError,
+	};
 
-	/** Records a connection that is gone, keeping errno for the caller. */
-	void NoteConnectionLost();
+	/** HasState's answer; a poll that fails (a closed socket, a signal) is neither yes nor no. */
+	enum class ESocketBSDReturn : uint8
+	{
+		Yes,
+		No,
+		EncounteredError,
+	};
 
-	/** Moves Connecting to Connected or Failed once the attempt has an outcome. */
-	void ResolvePendingConnect();
+	/** One poll() of up to WaitTime, not resumed after a signal. */
+	ESocketBSDReturn HasState(ESocketBSDParam State, FTimespan WaitTime) const;
+
+	/** Notes that the connection just carried data, for GetConnectionState's grace period. */
+	void UpdateActivity();
 
 	bool SetIntOption(int Level, int Option, int Value);
 	bool ChangeMembership(int Option, const FInternetAddr& GroupAddress, uint32 InterfaceIp);
@@ -78,6 +79,6 @@ private:
 	/** The POSIX descriptor, -1 once closed. */
 	int Descriptor;
 
-	/** Atomic: sending threads and the reading thread may each find the connection gone and record it. */
-	std::atomic<EStreamState> StreamState;
+	/** Monotonic ticks of the last activity; NeverActive until then. Atomic: senders and the reader both note it. */
+	std::atomic<int64> LastActivityTicks;
 };
