@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "Async/TaskGraphInterfaces.h"
+#include "Misc/EngineLoopStandIn.h"
 #include "Interfaces/IPv4/IPv4Endpoint.h"
 #include "LiveLinkClient.h"
 
@@ -39,15 +40,14 @@ namespace VantrelBench
 		return FIPv4Endpoint(FIPv4Address(127, 0, 0, 1), Port);
 	}
 
-	// Runs game-thread tasks on the calling thread until Condition holds or the time is up; sleeps in
-	// WaitForGameThreadTasks between tasks, so a post wakes it at once.
+	// Runs engine frames on the calling thread (posted tasks, then the Live Link client's tick) until
+	// Condition holds or the time is up; sleeps in WaitForWork between frames, so a post wakes it at once.
 	inline bool PumpGameThreadUntil(const std::function<bool()>& Condition, double TimeoutSeconds)
 	{
-		FTaskGraphInterface& TaskGraph = FTaskGraphInterface::Get();
 		const FClock::time_point Deadline = FClock::now() + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(TimeoutSeconds));
 		for (;;)
 		{
-			TaskGraph.ProcessThreadUntilIdle(ENamedThreads::GameThread);
+			FEngineLoopStandIn::Tick();
 			if (Condition())
 			{
 				return true;
@@ -57,7 +57,7 @@ namespace VantrelBench
 			{
 				return false;
 			}
-			TaskGraph.WaitForGameThreadTasks(std::min(Remaining, PumpSliceSeconds));
+			FEngineLoopStandIn::WaitForWork(std::min(Remaining, PumpSliceSeconds));
 		}
 	}
 
@@ -77,14 +77,14 @@ namespace VantrelBench
 		return true;
 	}
 
-	// Runs game-thread tasks until none has arrived for QuietSeconds: what a setup step left queued.
+	// Runs engine frames until no work has arrived for QuietSeconds: what a setup step left queued.
 	inline void DrainGameThread(double QuietSeconds)
 	{
-		FTaskGraphInterface& TaskGraph = FTaskGraphInterface::Get();
 		do
 		{
-			TaskGraph.ProcessThreadUntilIdle(ENamedThreads::GameThread);
-		} while (TaskGraph.WaitForGameThreadTasks(QuietSeconds));
+			FEngineLoopStandIn::Tick();
+		} while (FEngineLoopStandIn::WaitForWork(QuietSeconds));
+		FEngineLoopStandIn::Tick();
 	}
 
 	// A source added to its own Live Link client, as the editor holds it. The client, destroyed last,

@@ -138,8 +138,8 @@ TEST(CapMessageWriter, SentMessagesParseBack)
 	ASSERT_EQ(Messages[1].Values.Num(), CapProtocol::SubscribedVariableCount);
 	for (int32 Index = 0; Index < CapProtocol::SubscribedVariableCount; ++Index)
 	{
-		int64 VariableId = 0;
-		EXPECT_TRUE(Messages[1].Values[Index].TryGetInteger(VariableId));
+		uint32 VariableId = 0;
+		EXPECT_TRUE(Messages[1].Values[Index].TryGetRaw32(VariableId));
 		EXPECT_EQ(VariableId, CapProtocol::SubscribedVariables[Index]);
 	}
 }
@@ -185,10 +185,9 @@ TEST(CapMessageDecoder, ValuesKeepTypeSignAndBits)
 	};
 	for (int32 Index = 0; Index < Values.Num(); ++Index)
 	{
-		int64 Integer = 0;
 		uint32 Raw = 0;
-		EXPECT_EQ(Values[Index].TryGetInteger(Integer), Expected[Index].bInteger) << Index;
-		EXPECT_EQ(Integer, Expected[Index].Integer) << Index;
+		EXPECT_EQ(Values[Index].IsInteger(), Expected[Index].bInteger) << Index;
+		EXPECT_EQ(Expected[Index].bInteger ? static_cast<int64>(Values[Index].NumberBits) : 0, Expected[Index].Integer) << Index;
 		EXPECT_EQ(Values[Index].TryGetRaw32(Raw), Expected[Index].bRaw) << Index;
 		EXPECT_EQ(Raw, Expected[Index].Raw) << Index;
 	}
@@ -196,7 +195,8 @@ TEST(CapMessageDecoder, ValuesKeepTypeSignAndBits)
 	EXPECT_TRUE(Values[7].IsByteString());
 	EXPECT_EQ(ToBytes(Values[7].Bytes), (FByteList{0x01, 0x02}));
 	EXPECT_EQ(Values[8].Type, 0x0C);
-	EXPECT_FALSE(Values[8].HasPayload());
+	EXPECT_EQ(Values[8].NumberBits, 0u);
+	EXPECT_TRUE(Values[8].Bytes.IsEmpty());
 }
 
 TEST(CapMessageDecoder, FailedPacketKeepsNothing)
@@ -224,28 +224,50 @@ TEST(CapMessageDecoder, EmptyInputIsNoMessages)
 	EXPECT_EQ(Messages.Num(), 0);
 }
 
+namespace
+{
+	// Feeds one read; the messages it completes, each as its own byte run.
+	std::vector<FByteList> FeedMessages(FCapMessageFramer& Framer, const uint8* Data, int32 Num, bool* OutIntact = nullptr)
+	{
+		std::vector<FByteList> Messages;
+		const bool bIntact = Framer.Feed(Data, Num, [&](const uint8* Message, int32 Size) { Messages.emplace_back(Message, Message + Size); });
+		if (OutIntact != nullptr)
+		{
+			*OutIntact = bIntact;
+		}
+		return Messages;
+	}
+
+	// The stream cut into its messages by their headers.
+	std::vector<FByteList> SplitByHeaders(const TArray<uint8>& Stream)
+	{
+		std::vector<FByteList> Messages;
+		int32 Offset = 0;
+		while (Offset < Stream.Num())
+		{
+			const uint8* Header = Stream.GetData() + Offset;
+			const int32 Size = CapProtocol::HeaderSize + int32((uint32(Header[0]) << 24) | (uint32(Header[1]) << 16) | (uint32(Header[2]) << 8) | Header[3]);
+			Messages.emplace_back(Header, Header + Size);
+			Offset += Size;
+		}
+		return Messages;
+	}
+}
+
 TEST(CapMessageFramer, MessageSplitAtEveryByteComesOutWhole)
 {
 	const TArray<uint8> Stream = CameraStream();
-	TArray<FCapMessage> Expected;
-	ASSERT_TRUE(Parse(Stream, Expected));
+	const std::vector<FByteList> Expected = SplitByHeaders(Stream);
 
 	for (int32 Split = 0; Split <= Stream.Num(); ++Split)
 	{
+		SCOPED_TRACE(::testing::Message() << "split at " << Split);
 		FCapMessageFramer Framer;
-		TArray<uint8> Delivered;
-		TArray<uint8> Whole;
+		std::vector<FByteList> Delivered = FeedMessages(Framer, Stream.GetData(), Split);
+		const std::vector<FByteList> Rest = FeedMessages(Framer, Stream.GetData() + Split, Stream.Num() - Split);
+		Delivered.insert(Delivered.end(), Rest.begin(), Rest.end());
 
-		ASSERT_TRUE(Framer.Feed(Stream.GetData(), Split, Whole));
-		Delivered.Append(Whole.GetData(), Whole.Num());
-		TArray<FCapMessage> Parsed;
-		EXPECT_TRUE(Parse(Whole, Parsed)) << "first part of split " << Split;
-
-		ASSERT_TRUE(Framer.Feed(Stream.GetData() + Split, Stream.Num() - Split, Whole));
-		Delivered.Append(Whole.GetData(), Whole.Num());
-		EXPECT_TRUE(Parse(Whole, Parsed)) << "second part of split " << Split;
-
-		EXPECT_EQ(ToBytes(Delivered), ToBytes(Stream)) << "split at " << Split;
+		EXPECT_EQ(Delivered, Expected);
 		EXPECT_EQ(Framer.GetPendingNum(), 0);
 	}
 }
@@ -254,55 +276,62 @@ TEST(CapMessageFramer, SingleByteReadsComeOutWhole)
 {
 	const TArray<uint8> Stream = CameraStream();
 	FCapMessageFramer Framer;
-	TArray<uint8> Delivered;
-	int32 MessagesDelivered = 0;
+	std::vector<FByteList> Delivered;
 
 	for (int32 Index = 0; Index < Stream.Num(); ++Index)
 	{
-		TArray<uint8> Whole;
-		ASSERT_TRUE(Framer.Feed(&Stream[Index], 1, Whole));
-		if (Whole.Num() > 0)
-		{
-			TArray<FCapMessage> Parsed;
-			ASSERT_TRUE(Parse(Whole, Parsed));
-			EXPECT_EQ(Parsed.Num(), 1) << "a message comes out the moment its last byte arrives";
-			++MessagesDelivered;
-			Delivered.Append(Whole.GetData(), Whole.Num());
-		}
+		const std::vector<FByteList> Messages = FeedMessages(Framer, &Stream[Index], 1);
+		EXPECT_LE(Messages.size(), 1u) << "a message comes out the moment its last byte arrives";
+		Delivered.insert(Delivered.end(), Messages.begin(), Messages.end());
 	}
-	EXPECT_EQ(MessagesDelivered, 5);
-	EXPECT_EQ(ToBytes(Delivered), ToBytes(Stream));
+	EXPECT_EQ(Delivered.size(), 5u);
+	EXPECT_EQ(Delivered, SplitByHeaders(Stream));
 }
 
-TEST(CapMessageFramer, OversizedAnnouncementDropsBufferAndGoesOn)
+// Regression: after an oversized header the framer started afresh with the next read, so a stream that is
+// not CAP was reported again for every read.
+TEST(CapMessageFramer, OversizedAnnouncementLosesTheFramingUntilReset)
 {
 	constexpr uint32 LargestBody = CapProtocol::ReceiveBufferSize - CapProtocol::HeaderSize;
 	const TArray<uint8> Good = FPacket().Message(CapProtocol::CommandVariableEvent, FPacket().U2(4).U2(0x40)).Bytes;
+	const std::vector<FByteList> GoodOnly = { ToBytes(Good) };
 
 	FCapMessageFramer Framer;
-	TArray<uint8> Whole;
+	bool bIntact = false;
 
 	// A message that just fits the receive buffer is waited for.
 	const TArray<uint8> Fits = FPacket().Header(LargestBody, CapProtocol::CommandVariableEvent).U2(0).Bytes;
-	EXPECT_TRUE(Framer.Feed(Fits.GetData(), Fits.Num(), Whole));
-	EXPECT_EQ(Whole.Num(), 0);
+	EXPECT_TRUE(FeedMessages(Framer, Fits.GetData(), Fits.Num(), &bIntact).empty());
+	EXPECT_TRUE(bIntact);
 	EXPECT_EQ(Framer.GetPendingNum(), Fits.Num());
 	Framer.Reset();
 
 	// One byte more cannot be real: the good message before it still comes out, the rest is dropped.
 	const TArray<uint8> Broken = FPacket{Good}.Header(LargestBody + 1, CapProtocol::CommandVariableEvent).U2(0).Bytes;
-	EXPECT_FALSE(Framer.Feed(Broken.GetData(), Broken.Num(), Whole));
-	EXPECT_EQ(ToBytes(Whole), ToBytes(Good));
+	EXPECT_EQ(FeedMessages(Framer, Broken.GetData(), Broken.Num(), &bIntact), GoodOnly);
+	EXPECT_FALSE(bIntact);
+	EXPECT_TRUE(Framer.HasLostFraming());
 	EXPECT_EQ(Framer.GetRejectedLength(), LargestBody + 1);
 	EXPECT_EQ(Framer.GetPendingNum(), 0);
 
-	// A header of 4 GiB announced across two reads is caught as soon as the header is whole.
+	// Every later read is dropped without a second report: its bytes cannot be trusted to start a message.
+	for (int32 Read = 0; Read < 3; ++Read)
+	{
+		EXPECT_TRUE(FeedMessages(Framer, Good.GetData(), Good.Num(), &bIntact).empty());
+		EXPECT_TRUE(bIntact);
+		EXPECT_EQ(Framer.GetPendingNum(), 0);
+	}
+
+	// A new connection starts afresh; a header of 4 GiB announced across two reads is caught as soon as
+	// the header is whole.
+	Framer.Reset();
 	const TArray<uint8> Huge = FPacket().Header(0xFFFFFFFF, CapProtocol::CommandVariableEvent).Bytes;
-	EXPECT_TRUE(Framer.Feed(Huge.GetData(), 5, Whole));
-	EXPECT_FALSE(Framer.Feed(Huge.GetData() + 5, Huge.Num() - 5, Whole));
+	EXPECT_TRUE(FeedMessages(Framer, Huge.GetData(), 5, &bIntact).empty());
+	EXPECT_TRUE(bIntact);
+	EXPECT_TRUE(FeedMessages(Framer, Huge.GetData() + 5, Huge.Num() - 5, &bIntact).empty());
+	EXPECT_FALSE(bIntact);
 	EXPECT_EQ(Framer.GetRejectedLength(), 0xFFFFFFFFu);
 
-	// And the framer goes on with the next read.
-	EXPECT_TRUE(Framer.Feed(Good.GetData(), Good.Num(), Whole));
-	EXPECT_EQ(ToBytes(Whole), ToBytes(Good));
+	Framer.Reset();
+	EXPECT_EQ(FeedMessages(Framer, Good.GetData(), Good.Num()), GoodOnly);
 }

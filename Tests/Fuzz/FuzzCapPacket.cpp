@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the CAP decoding layer as the ARRI source would: as one read parsed on
 // its own, and as a TCP stream cut into reads through the framer. Beyond "no crash, no UB", it
-// checks the framer's promise: it hands out only whole messages, and what it handed out plus what
-// it holds is exactly what it was fed.
+// checks the framer's promise: it hands out only whole messages, one at a time and in order, and
+// what it handed out plus what it holds is exactly what it was fed, until the framing is lost.
 //
 // Input: byte 0 picks the read size (1 to 64 bytes), the rest is the stream.
 
@@ -25,21 +25,15 @@ namespace
 		}
 	}
 
-	// True when Bytes is a run of messages whose headers' lengths add up exactly.
-	bool IsWholeMessages(const TArray<uint8>& Bytes)
+	// True when a message is exactly its header and the body its header announces.
+	bool IsOneWholeMessage(const uint8* Message, int32 Size)
 	{
-		int64 Offset = 0;
-		while (Offset < Bytes.Num())
+		if (Size < CapProtocol::HeaderSize)
 		{
-			if (Bytes.Num() - Offset < CapProtocol::HeaderSize)
-			{
-				return false;
-			}
-			const uint8* Header = Bytes.GetData() + Offset;
-			const uint32 Length = (uint32(Header[0]) << 24) | (uint32(Header[1]) << 16) | (uint32(Header[2]) << 8) | Header[3];
-			Offset += CapProtocol::HeaderSize + int64(Length);
+			return false;
 		}
-		return Offset == Bytes.Num();
+		const uint32 Length = (uint32(Message[0]) << 24) | (uint32(Message[1]) << 16) | (uint32(Message[2]) << 8) | Message[3];
+		return int64(Size) == CapProtocol::HeaderSize + int64(Length);
 	}
 }
 
@@ -63,35 +57,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 
 	// The same bytes as a stream of reads.
 	FCapMessageFramer Framer;
-	int64 Base = 0;       // stream offset where the framer's current run began
-	int64 Fed = 0;        // bytes fed since then
-	int64 Delivered = 0;  // bytes handed out since then
+	int64 Fed = 0;        // bytes fed
+	int64 Delivered = 0;  // bytes handed out, in stream order
 	for (int32 Offset = 0; Offset < StreamSize; Offset += int32(ReadSize))
 	{
 		const int32 Count = int32(ReadSize) < StreamSize - Offset ? int32(ReadSize) : StreamSize - Offset;
-		TArray<uint8> Whole;
-		const bool bIntact = Framer.Feed(Stream + Offset, Count, Whole);
+		const bool bWasLost = Framer.HasLostFraming();
+		const bool bIntact = Framer.Feed(Stream + Offset, Count, [&](const uint8* Message, int32 MessageSize)
+		{
+			Require(!bWasLost);
+			Require(IsOneWholeMessage(Message, MessageSize));
+			Require(std::memcmp(Message, Stream + Delivered, size_t(MessageSize)) == 0);
+			Delivered += MessageSize;
+			if (!ParseCapMessages(Message, MessageSize, Messages, Error))
+			{
+				Require(Messages.Num() == 0);
+			}
+		});
 		Fed += Count;
 
-		Require(IsWholeMessages(Whole));
-		Require(Whole.Num() == 0 || std::memcmp(Whole.GetData(), Stream + Base + Delivered, Whole.Num()) == 0);
-		Delivered += Whole.Num();
-		if (bIntact)
+		// Once the framing is lost it stays lost, holds nothing and hands out nothing more.
+		Require(bIntact || !bWasLost);
+		if (Framer.HasLostFraming())
 		{
-			Require(Delivered + Framer.GetPendingNum() == Fed);
+			Require(Framer.GetPendingNum() == 0 && Delivered <= Fed);
 		}
 		else
 		{
-			// The stream broke: the rest of this read is dropped and the framer starts afresh.
-			Require(Framer.GetPendingNum() == 0 && Delivered <= Fed);
-			Base = Offset + Count;
-			Fed = 0;
-			Delivered = 0;
-		}
-
-		if (!ParseCapMessages(Whole.GetData(), Whole.Num(), Messages, Error))
-		{
-			Require(Messages.Num() == 0);
+			Require(Delivered + Framer.GetPendingNum() == Fed);
 		}
 	}
 	return 0;

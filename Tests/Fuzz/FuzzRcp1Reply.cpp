@@ -1,15 +1,15 @@
-// Feeds arbitrary bytes to the RCP1 reply decoder as the RED RCP1 source would: a TCP stream cut
-// into reads, each completed text applied to the camera values. Beyond "no crash, no UB", it checks
-// the decoder's promises against a plain model of the stream:
-// - a completed text is exactly the held-back text plus this read up to its last line feed, and
-//   ends in a line feed; a read without a line feed completes nothing;
-// - what the decoder holds back never contains a line feed (probed by flushing a copy of it);
-// - reads cut anywhere decode to the same values, timecode and name as the whole text at once;
+// Feeds arbitrary bytes to the RCP1 line framer and reply decoder as the RED RCP1 source would: a
+// TCP stream cut into reads, each line applied to the camera values as it completes. Beyond "no
+// crash, no UB", it checks:
+// - a line holds no line feed and no zero byte, and never grows past the framer's limit;
+// - reads cut anywhere give the same lines, and so the same values, timecode and name, as the
+//   whole stream in one read;
 // - the timecode text is always four numbers of 0 to 255, and the name holds no separator.
 //
 // Input: byte 0 picks the read size (1 to 64 bytes), the rest is the stream.
 
 #include "Rcp1Protocol.h"
+#include "Rcp1LineFramer.h"
 #include "Rcp1ReplyDecoder.h"
 
 #include <cstddef>
@@ -120,7 +120,7 @@ namespace
 
 		void Apply(const FString& Text)
 		{
-			FRcp1ReplyDecoder::ApplyReplyText(Text, Values, TimecodeText, NameText);
+			Rcp1ReplyDecoder::ApplyReplyLine(Text, Values, TimecodeText, NameText);
 			Require(IsTimecodeText(TimecodeText));
 			Require(IsNameText(NameText));
 		}
@@ -142,67 +142,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	const uint8* Stream = Data + 1;
 	const int32 StreamSize = int32(Size - 1);
 
-	FRcp1ReplyDecoder Decoder;
+	// The same stream as reads of ReadSize bytes, and as one read.
+	FRcp1LineFramer Framer;
 	FDecodedState ByReads;
-	FString ModelPending;  // what the decoder should be holding back
-	FString AllCompleted;  // every completed text, in order
-	bool bDropped = false;  // an over-long line was thrown away: the stream is no longer whole
-
+	TArray<FString> Lines;
 	for (int32 Offset = 0; Offset < StreamSize; Offset += int32(ReadSize))
 	{
 		const int32 Count = int32(ReadSize) < StreamSize - Offset ? int32(ReadSize) : StreamSize - Offset;
-
-		// The model: one character per non-zero byte, cut after the read's last line feed.
-		FString ReadText;
-		int32 LastLineFeed = INDEX_NONE;
-		for (int32 Index = 0; Index < Count; ++Index)
+		Framer.Feed(Stream + Offset, Count, [&](const FString& Line)
 		{
-			const uint8 Byte = Stream[Offset + Index];
-			if (Byte != 0)
-			{
-				ReadText.AppendChar(static_cast<TCHAR>(Byte));
-				LastLineFeed = Byte == '\n' ? ReadText.Len() - 1 : LastLineFeed;
-			}
-		}
-
-		FString Completed;
-		const bool bCompleted = Decoder.AppendBytes(Stream + Offset, Count, Completed);
-		if (LastLineFeed == INDEX_NONE)
-		{
-			Require(!bCompleted && Completed.IsEmpty());
-			ModelPending += ReadText;
-			if (ModelPending.Len() > Rcp1Protocol::MaxPendingLineLength)
-			{
-				ModelPending.Empty();
-				bDropped = true;
-			}
-		}
-		else
-		{
-			Require(bCompleted);
-			Require(SameText(Completed, ModelPending + ReadText.Left(LastLineFeed + 1)));
-			Require(Completed[Completed.Len() - 1] == TEXT('\n'));
-			Require(CountChar(Completed, TEXT('\0')) == 0);
-			ModelPending = ReadText.RightChop(LastLineFeed + 1);
-			AllCompleted += Completed;
-			ByReads.Apply(Completed);
-		}
-
-		// Flushing a copy shows what the decoder holds: the model's text and no line feed in it.
-		FRcp1ReplyDecoder Probe = Decoder;
-		FString Flushed;
-		const uint8 LineFeed = '\n';
-		Require(Probe.AppendBytes(&LineFeed, 1, Flushed));
-		Require(SameText(Flushed, ModelPending + TEXT("\n")));
-		Require(CountChar(Flushed, TEXT('\n')) == 1);
+			// A line holds no line feed and no padding, and never grows past the limit.
+			Require(CountChar(Line, TEXT('\n')) == 0 && CountChar(Line, TEXT('\0')) == 0);
+			Require(Line.Len() <= Rcp1Protocol::MaxPendingLineLength);
+			Lines.Add(Line);
+			ByReads.Apply(Line);
+		});
 	}
 
-	// The cuts must not matter: every line is whole by the time it is applied.
-	if (!bDropped)
+	// The cuts must not matter: the same lines come out, and they decode to the same values.
+	FRcp1LineFramer WholeFramer;
+	FDecodedState AtOnce;
+	int32 LineIndex = 0;
+	WholeFramer.Feed(Stream, StreamSize, [&](const FString& Line)
 	{
-		FDecodedState AtOnce;
-		AtOnce.Apply(AllCompleted);
-		Require(AtOnce == ByReads);
-	}
+		Require(LineIndex < Lines.Num() && SameText(Line, Lines[LineIndex]));
+		++LineIndex;
+		AtOnce.Apply(Line);
+	});
+	Require(LineIndex == Lines.Num());
+	Require(AtOnce == ByReads);
 	return 0;
 }

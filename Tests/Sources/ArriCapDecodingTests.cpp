@@ -132,9 +132,11 @@ protected:
 		FSourceTestBase::TearDown();
 	}
 
+	// One read decoded as the game thread does it, and the frame in which the client applies the push.
 	void Feed(const FBytes& Bytes)
 	{
 		Source->HandleReceivedData(MakePacket(Bytes));
+		RunFrame();
 	}
 
 	int64 Frames() const
@@ -232,6 +234,7 @@ TEST_F(ArriCapDecoding, RefusedPasswordEndsThePacketWithoutPush)
 	EXPECT_EQ(Narrow(Messages[0].ScreenMessage), "CAP Wrong Password");
 	EXPECT_EQ(Messages[0].DisplayColor, FColor::Red);
 	EXPECT_EQ(Messages[0].TimeToDisplay, 15.0f);
+	EXPECT_EQ(StatusOf(*Source), "Wrong Password");
 
 	// The next packet pushes again, and the event after the refusal was never applied.
 	Feed(Event(0x68, UInt32Value(0)));
@@ -263,21 +266,30 @@ TEST_F(ArriCapDecoding, MalformedMessageCostsOnlyItself)
 	EXPECT_EQ(Log.CountContaining(TEXT("Malformed CAP message")), 1);
 }
 
-TEST_F(ArriCapDecoding, OversizedMessageIsDroppedAndTheStreamGoesOn)
+// A header announcing more than the receive buffer means the stream is not CAP (or lost its framing): logged
+// once, and nothing after it is believed, however many reads follow.
+TEST_F(ArriCapDecoding, OversizedMessageEndsTheStreamWithOneLogLine)
 {
 	FTestLog Log;
 	// A header announcing a body of 1 MiB: with its own 8 bytes, more than the receive buffer.
 	const FBytes Oversized = Cat({ U32(CapProtocol::ReceiveBufferSize), { 0x01, 0x01, 0x00, 0x00 }, UInt16Value(0x53) });
 
 	Feed(Cat({ Event(0x53, Int32Value(1600)), Oversized, Event(0x52, Float32Value(-2.5f)) }));
-	EXPECT_EQ(Log.CountContaining(TEXT("exceeds the receive buffer")), 1);
+	EXPECT_EQ(Log.CountContaining(TEXT("does not speak CAP")), 1);
 	FLiveLinkCameraFrameData After = Frame();
 	EXPECT_EQ(After.PropertyValues[Iso], 1600.0f);
 	// What followed the broken header in the same read went with it.
 	EXPECT_EQ(After.PropertyValues[Tint], 0.0f);
 
-	Feed(Event(0x84, Int32Value(24999)));
-	EXPECT_EQ(Frame().FocalLength, 24.0f);
+	const int64 FramesBefore = Frames();
+	for (int32 Read = 0; Read < 20; ++Read)
+	{
+		Feed(Event(0x84, Int32Value(24999)));
+		Feed(Oversized);
+	}
+	EXPECT_EQ(Log.CountContaining(TEXT("does not speak CAP")), 1);
+	EXPECT_EQ(Frame().FocalLength, 0.0f);
+	EXPECT_EQ(Frames(), FramesBefore + 40) << "every read still pushes the last known values";
 }
 
 TEST_F(ArriCapDecoding, MessageFillingTheReceiveBufferIsKept)
@@ -290,7 +302,7 @@ TEST_F(ArriCapDecoding, MessageFillingTheReceiveBufferIsKept)
 	Largest.resize(CapProtocol::ReceiveBufferSize, 0xAB);
 
 	Feed(Cat({ Largest, Event(0x53, Int32Value(1600)) }));
-	EXPECT_EQ(Log.CountContaining(TEXT("exceeds the receive buffer")), 0);
+	EXPECT_EQ(Log.CountContaining(TEXT("does not speak CAP")), 0);
 	EXPECT_EQ(Log.CountContaining(TEXT("Malformed")), 0);
 	EXPECT_EQ(Frame().PropertyValues[Iso], 1600.0f);
 }

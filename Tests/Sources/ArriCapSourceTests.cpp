@@ -4,7 +4,11 @@
 // login, subscription, keep-alives, decoded values, the connection status and removal under load.
 
 #include "ArriCapLiveLinkSource.h"
+#include "LiveLinkSourceSettings.h"
+#include "LogCapture.h"
 #include "SourceTestFixture.h"
+#include "TcpCameraConnection.h"
+#include "UObject/UnrealType.h"
 #include "SimulatedCameras/SimulatedArriCamera.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +146,8 @@ protected:
 	{
 		Client->RemoveSource(Guid);
 		Source.Reset();
+		// The client asks the source to shut down and releases it in its next frame.
+		RunFrame();
 		Camera.reset();
 	}
 
@@ -231,7 +237,8 @@ TEST_F(ArriCapSource, ValuesDecodeIntoTheCameraSubject)
 	ExpectCameraStaticData(Static);
 }
 
-TEST_F(ArriCapSource, WrongPasswordShowsOnScreenAndDoesNotSubscribe)
+// Regression: a refused login left the status at "Connected".
+TEST_F(ArriCapSource, WrongPasswordShowsOnScreenAndInTheStatusAndDoesNotSubscribe)
 {
 	CreateEngine();
 	StartCamera(Password);
@@ -250,7 +257,9 @@ TEST_F(ArriCapSource, WrongPasswordShowsOnScreenAndDoesNotSubscribe)
 	EXPECT_FALSE(Camera->IsSubscribed());
 	EXPECT_TRUE(Camera->GetSubscribeBytes().empty());
 	EXPECT_EQ(Camera->GetAcceptedLoginCount(), 0);
-	EXPECT_EQ(StatusOf(*Source), "Connected");
+	EXPECT_EQ(StatusOf(*Source), "Wrong Password");
+	EXPECT_EQ(Narrow(FTextInspector::GetKey(Source->GetSourceStatus()).Get(FString())), "SourceStatus_WrongPassword");
+	EXPECT_EQ(Narrow(FTextInspector::GetNamespace(Source->GetSourceStatus()).Get(FString())), "ArriCapLiveLinkSource");
 }
 
 // Every message the camera sends, login included, cut into writes of a few bytes, down to one.
@@ -300,7 +309,8 @@ TEST_F(ArriCapSource, ConnectionNeverAnsweredShowsErrorConnecting)
 	EXPECT_EQ(Seen, std::set<std::string>({ "Connecting", "Error Connecting" }));
 }
 
-TEST_F(ArriCapSource, CameraClosingTheConnectionShowsErrorConnecting)
+// Regression: a camera that closed or reset the connection showed "Error Connecting", as a refused one does.
+TEST_F(ArriCapSource, CameraEndingTheConnectionShowsDisconnected)
 {
 	for (const bool bAbort : { false, true })
 	{
@@ -311,11 +321,103 @@ TEST_F(ArriCapSource, CameraClosingTheConnectionShowsErrorConnecting)
 		EXPECT_EQ(StatusOf(*Source), "Connected");
 
 		ASSERT_TRUE(Camera->CloseConnection(bAbort));
-		ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Error Connecting"; }));
+		ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Disconnected"; }));
+		EXPECT_EQ(Narrow(FTextInspector::GetKey(Source->GetSourceStatus()).Get(FString())), "SourceStatus_Disconnected");
+		// The source does not come back on its own.
 		EXPECT_EQ(Camera->GetConnectionCount(), 1);
 
 		RemoveSourceAndCamera();
 	}
+}
+
+// A camera with nothing to say for many passes of the receive loop is still connected and still heard.
+TEST_F(ArriCapSource, SilenceEndsNothing)
+{
+	StartCamera(Password);
+	AddSource(Password);
+	ASSERT_TRUE(WaitUntil([this] { return Camera->IsSubscribed(); }));
+	// Each keep-alive is a second of silence from the camera: several receive waits that come back empty.
+	const int KeepAlives = Camera->GetKeepAliveCount();
+	ASSERT_TRUE(WaitUntil([&] { return Camera->GetKeepAliveCount() >= KeepAlives + 2; }));
+	EXPECT_EQ(StatusOf(*Source), "Connected");
+	SendTestVariablesAndWait();
+}
+
+// Regression: static data went out before every frame, and each push emptied the subject's frame buffer.
+TEST_F(ArriCapSource, StaticDataOnlyWhenTheSubjectIsNewOrItsSettingsChange)
+{
+	StartCamera(Password);
+	AddSource(Password);
+	ASSERT_TRUE(WaitUntil([this] { return Camera->IsSubscribed(); }));
+	const int32 BufferSize = Client->GetSourceSettings(Guid)->BufferSettings.MaxNumberOfFrameToBuffered;
+	ASSERT_GT(BufferSize, 2);
+
+	int32 StaticPushes = 0;
+	const FDelegateHandle Handle = Client->OnLiveLinkSubjectStaticDataAdded().AddLambda(
+		[&](const FLiveLinkSubjectKey& InKey, TSubclassOf<ULiveLinkRole>, const FLiveLinkStaticDataStruct&) { StaticPushes += InKey == Key ? 1 : 0; });
+
+	// One read per event, each decoded and pushed on its own: after N reads the subject holds min(N, buffer) frames.
+	const auto SendEvents = [&](int32 Count, int32 FirstIso)
+	{
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			ASSERT_TRUE(Camera->SendVariableEvents({ { 0x53, SimCap::TypeInt32, uint32(FirstIso + Index) } }));
+			FLiveLinkCameraFrameData Frame;
+			ASSERT_TRUE(WaitUntil([&] { return GetCameraFrame(Key, Frame) && Frame.PropertyValues[Iso] == float(FirstIso + Index); }));
+		}
+	};
+	const int64 FramesBefore = Client->GetNumFramesReceived(Key);
+	SendEvents(BufferSize + 3, 100);
+	EXPECT_EQ(Client->GetNumFramesReceived(Key), FramesBefore + BufferSize + 3);
+	EXPECT_EQ(Client->GetNumBufferedFrames(Key), BufferSize);
+	EXPECT_EQ(StaticPushes, 0) << "the subject had its static data from the first packet on";
+
+	// A final change of the source's own settings sends the static data once more, which empties the buffer.
+	ULiveLinkSourceSettings* Settings = Client->GetSourceSettings(Guid);
+	FProperty* Property = Settings->GetClass()->FindPropertyByName(TEXT("SensorSize"));
+	ASSERT_NE(Property, nullptr);
+	Source->OnSettingsChanged(Settings, FPropertyChangedEvent(Property, EPropertyChangeType::ValueSet));
+	SendEvents(2, 500);
+	EXPECT_EQ(StaticPushes, 1);
+	EXPECT_EQ(Client->GetNumBufferedFrames(Key), 2);
+	FLiveLinkCameraStaticData Static;
+	ASSERT_TRUE(GetCameraStaticData(Key, Static));
+	ExpectCameraStaticData(Static);
+	Client->OnLiveLinkSubjectStaticDataAdded().Remove(Handle);
+}
+
+// Regression: another protocol on the CAP port was logged once per read.
+TEST_F(ArriCapSource, StreamThatIsNotCapIsLoggedOncePerConnection)
+{
+	FTestLog Log;
+	FSimulatedArriCameraConfig Config;
+	Config.bGreetOnConnect = false;
+	Camera = std::make_unique<FSimulatedArriCamera>(Config);
+	ASSERT_TRUE(Camera->Start(0));
+	AddSource(Password);
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Connected" && Camera->IsClientConnected(); }));
+
+	// An HTTP exchange: its first four bytes read as a CAP length of more than a gigabyte.
+	const std::string Http = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n" + std::string(4000, 'x');
+	constexpr int Writes = 50;
+	for (int Index = 0; Index < Writes; ++Index)
+	{
+		ASSERT_TRUE(Camera->SendRaw(Text(Http)));
+	}
+	const uint64 Expected = uint64(Writes) * Http.size();
+	ASSERT_TRUE(Camera->WaitFor([&] { return Camera->GetBytesWritten() >= Expected; }, std::chrono::seconds(10)));
+	// CAP after the foreign bytes is not believed either: the stream has no trustworthy boundaries left.
+	ASSERT_TRUE(Camera->SendVariableEvents({ { 0x53, SimCap::TypeInt32, 1600 } }));
+	ASSERT_TRUE(WaitUntil([&] { return Log.CountContaining(TEXT("does not speak CAP")) >= 1; }));
+	// The keep-alives show the receive thread has read on well past the last byte sent.
+	const int KeepAlives = Camera->GetKeepAliveCount();
+	ASSERT_TRUE(WaitUntil([&] { return Camera->GetKeepAliveCount() >= KeepAlives + 2; }));
+	EXPECT_EQ(Log.CountContaining(TEXT("does not speak CAP")), 1);
+	EXPECT_EQ(Log.CountContaining(TEXT("Malformed")), 0);
+	FLiveLinkCameraFrameData Frame;
+	ASSERT_TRUE(GetCameraFrame(Key, Frame)) << "each read still pushes the last known values";
+	EXPECT_EQ(Frame.PropertyValues[Iso], 0.0f);
+	EXPECT_EQ(StatusOf(*Source), "Connected");
 }
 
 // Regression: a packet posted to the game thread must not reach a source that has been destroyed.
@@ -334,19 +436,21 @@ TEST_F(ArriCapSource, RemoveSourceWhileEventsFlowIsClean)
 			FramesAfterRemoval += bRemoved.load() && InKey.Source == Guid ? 1 : 0;
 		});
 
-	// Leave packets waiting in the game-thread queue, then remove the source under them.
-	ASSERT_TRUE(FTaskGraphInterface::Get().WaitForGameThreadTasks(WaitTimeoutSeconds));
+	// Leave packets waiting in the game-thread queue, then remove the source under them: the client
+	// releases it at the start of its next frame, before the packets of that frame are applied.
+	ASSERT_TRUE(FEngineLoopStandIn::WaitForWork(WaitTimeoutSeconds));
 	TWeakPtr<FArriCapLiveLinkSource> WeakSource = Source;
 	Source.Reset();
 	Client->RemoveSource(Guid);
 	bRemoved = true;
+	RunFrame();
 	EXPECT_FALSE(WeakSource.IsValid());
 	EXPECT_TRUE(Client->GetSources(true).IsEmpty());
 	// The last weak reference goes too, so the source's memory is freed and a late touch shows under ASan.
 	WeakSource.Reset();
 
 	// The packets left behind run and do nothing.
-	EXPECT_GE(FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread), 1u);
+	RunFrame();
 	EXPECT_EQ(FramesAfterRemoval.load(), 0);
 	EXPECT_EQ(Client->GetNumFramesReceived(Key), 0);
 	EXPECT_TRUE(Camera->WaitFor([this] { return Camera->GetDisconnectCount() == 1; }, std::chrono::seconds(10)));

@@ -1,8 +1,9 @@
 // Copyright Vantrel. All Rights Reserved.
 
-// The RCP1 reply decoder on text alone: lines cut out of the byte stream, fields, ids and conversions.
+// RCP1 on bytes alone: lines cut out of the byte stream by the framer, then fields, ids and conversions.
 
 #include "LogCapture.h"
+#include "Rcp1LineFramer.h"
 #include "Rcp1Protocol.h"
 #include "Rcp1ReplyDecoder.h"
 #include "SourceTestFixture.h"
@@ -19,10 +20,11 @@ namespace
 	// What the source starts the name with for every packet that holds a whole line.
 	const FString SubjectName = TEXT("RED@127.0.0.1:1111");
 
-	// Feeds reads as the RCP1 source does: each completed text is applied, with the name reset first.
+	// Feeds reads as the RCP1 source does: each line is applied as it completes; a read that completed
+	// at least one line is pushed, its name starting from the subject name.
 	struct FDecodedReplies
 	{
-		FRcp1ReplyDecoder Decoder;
+		FRcp1LineFramer Framer;
 		FCameraData CameraData;
 		FString TimecodeText = TEXT("0:0:0:0");
 		FString NameText;
@@ -30,15 +32,29 @@ namespace
 
 		void Read(const std::string& Bytes)
 		{
-			FString CompleteText;
-			if (Decoder.AppendBytes(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()), CompleteText))
+			bool bAnyLine = false;
+			FString Name = SubjectName;
+			Framer.Feed(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()), [&](const FString& Line)
 			{
-				NameText = SubjectName;
-				FRcp1ReplyDecoder::ApplyReplyText(CompleteText, CameraData, TimecodeText, NameText);
+				bAnyLine = true;
+				Rcp1ReplyDecoder::ApplyReplyLine(Line, CameraData, TimecodeText, Name);
+			});
+			if (bAnyLine)
+			{
+				NameText = Name;
 				++Pushes;
 			}
 		}
 	};
+
+	// The lines one read completes.
+	std::vector<std::string> FeedLines(FRcp1LineFramer& Framer, const std::string& Bytes)
+	{
+		std::vector<std::string> Lines;
+		Framer.Feed(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()),
+			[&](const FString& Line) { Lines.push_back(Narrow(Line)); });
+		return Lines;
+	}
 
 	// Values in single precision, as the camera's integer units scale: SHANGLE 180000 is 180.00002, not 180.
 	struct FExpected
@@ -128,51 +144,48 @@ TEST(Rcp1ReplyDecoder, RepliesDecode)
 	}
 }
 
-TEST(Rcp1ReplyDecoder, RunawayLineIsDroppedAndLogged)
+TEST(Rcp1LineFramer, RunawayLineIsDroppedAndLogged)
 {
 	FTestLog Log;
-	FRcp1ReplyDecoder Decoder;
-	FString CompleteText;
+	FRcp1LineFramer Framer;
 
 	// A line of exactly the limit still waits for its line feed.
 	const std::string AtLimit(Rcp1Protocol::MaxPendingLineLength, 'A');
-	EXPECT_FALSE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(AtLimit.data()), static_cast<int32>(AtLimit.size()), CompleteText));
+	EXPECT_TRUE(FeedLines(Framer, AtLimit).empty());
 	EXPECT_EQ(Log.CountContaining(TEXT("dropped")), 0);
-	const uint8 LineFeed = '\n';
-	ASSERT_TRUE(Decoder.AppendBytes(&LineFeed, 1, CompleteText));
-	EXPECT_EQ(CompleteText.Len(), Rcp1Protocol::MaxPendingLineLength + 1);
+	const std::vector<std::string> Completed = FeedLines(Framer, "\n");
+	ASSERT_EQ(Completed.size(), 1u);
+	EXPECT_EQ(Completed[0], AtLimit);
 
 	// One character more and it is dropped whole, with the rest of it up to its line feed, even
 	// when that rest looks like a reply: it is still the runaway line.
-	const std::string Runaway(Rcp1Protocol::MaxPendingLineLength + 1, 'B');
-	EXPECT_FALSE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Runaway.data()), static_cast<int32>(Runaway.size()), CompleteText));
+	EXPECT_TRUE(FeedLines(Framer, std::string(Rcp1Protocol::MaxPendingLineLength + 1, 'B')).empty());
 	EXPECT_EQ(Log.CountContaining(TEXT("dropped")), 1);
-	const std::string RunawayEnd = ":G:ISO:5\n";
-	EXPECT_FALSE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(RunawayEnd.data()), static_cast<int32>(RunawayEnd.size()), CompleteText));
+	EXPECT_TRUE(FeedLines(Framer, ":G:ISO:5\n").empty());
 
-	const std::string Reply = "#$EXT:G:ISO:800\n";
-	ASSERT_TRUE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Reply.data()), static_cast<int32>(Reply.size()), CompleteText));
-	EXPECT_EQ(Narrow(CompleteText), Reply);
+	EXPECT_EQ(FeedLines(Framer, "#$EXT:G:ISO:800\n"), std::vector<std::string>({ "#$EXT:G:ISO:800" }));
 }
 
 // Regression: a runaway tail after the read's last line feed was kept past the limit and glued to the next line.
-TEST(Rcp1ReplyDecoder, RunawayLineAfterALineFeedIsDropped)
+TEST(Rcp1LineFramer, RunawayLineAfterALineFeedIsDropped)
 {
 	FTestLog Log;
-	FRcp1ReplyDecoder Decoder;
-	FString CompleteText;
+	FRcp1LineFramer Framer;
 
-	const std::string Read = "#$EXT:G:TINT:1000\n" + std::string(Rcp1Protocol::MaxPendingLineLength + 1, 'B');
-	ASSERT_TRUE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Read.data()), static_cast<int32>(Read.size()), CompleteText));
-	EXPECT_EQ(Narrow(CompleteText), "#$EXT:G:TINT:1000\n");
+	EXPECT_EQ(FeedLines(Framer, "#$EXT:G:TINT:1000\n" + std::string(Rcp1Protocol::MaxPendingLineLength + 1, 'B')),
+		std::vector<std::string>({ "#$EXT:G:TINT:1000" }));
 	EXPECT_EQ(Log.CountContaining(TEXT("dropped")), 1);
 
 	// A runaway line ended within one read is dropped as well, reply-like end and all.
-	const std::string Ended = std::string(Rcp1Protocol::MaxPendingLineLength + 10, 'C') + "#$EXT:G:ISO:5\n";
-	EXPECT_FALSE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Ended.data()), static_cast<int32>(Ended.size()), CompleteText));
+	EXPECT_TRUE(FeedLines(Framer, std::string(Rcp1Protocol::MaxPendingLineLength + 10, 'C') + "#$EXT:G:ISO:5\n").empty());
+	EXPECT_EQ(FeedLines(Framer, "#$EXT:G:ISO:800\n"), std::vector<std::string>({ "#$EXT:G:ISO:800" }));
+}
 
-	const std::string Reply = "#$EXT:G:ISO:800\n";
-	ASSERT_TRUE(Decoder.AppendBytes(reinterpret_cast<const uint8*>(Reply.data()), static_cast<int32>(Reply.size()), CompleteText));
-	ASSERT_EQ(CompleteText.Len(), static_cast<int32>(Reply.size()));
-	EXPECT_EQ(Narrow(CompleteText), Reply);
+// Lines come out one at a time, in order, the moment their line feed arrives; padding is no part of them.
+TEST(Rcp1LineFramer, LinesComeOutOneAtATime)
+{
+	FRcp1LineFramer Framer;
+	EXPECT_EQ(FeedLines(Framer, std::string("#$A:G:ISO:1\n\n#$B:G:IS\0O:2\n#$C", 29)),
+		std::vector<std::string>({ "#$A:G:ISO:1", "", "#$B:G:ISO:2" }));
+	EXPECT_EQ(FeedLines(Framer, ":G:ISO:3\n"), std::vector<std::string>({ "#$C:G:ISO:3" }));
 }

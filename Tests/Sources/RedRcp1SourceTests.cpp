@@ -123,8 +123,8 @@ TEST_F(RedRcp1Source, LineCutBetweenReadsIsCompletedByTheNext)
 
 	// The first part is read and handed over on its own before the rest is even written.
 	ASSERT_TRUE(Camera->SendReply("#$EXT:G:ISO:8"));
-	ASSERT_TRUE(FTaskGraphInterface::Get().WaitForGameThreadTasks(WaitTimeoutSeconds));
-	FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+	ASSERT_TRUE(FEngineLoopStandIn::WaitForWork(WaitTimeoutSeconds));
+	RunFrame();
 	EXPECT_EQ(Client->GetNumFramesReceived(Key), FramesBefore);
 	EXPECT_EQ(Frame().PropertyValues[Iso], 400.0f);
 
@@ -147,6 +147,7 @@ TEST_F(RedRcp1Source, RepliesSplitAcrossWritesDecodeAsWhole)
 
 		Client->RemoveSource(Guid);
 		Source.Reset();
+		RunFrame();
 		Camera.reset();
 	}
 }
@@ -164,12 +165,38 @@ TEST_F(RedRcp1Source, RefusedConnectionShowsErrorConnectingAndPushesNothing)
 	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
 }
 
-TEST_F(RedRcp1Source, CameraClosingTheConnectionShowsErrorConnecting)
+// Regression: a camera that closed or reset the connection showed "Error Connecting", as a refused one does.
+TEST_F(RedRcp1Source, CameraEndingTheConnectionShowsDisconnected)
+{
+	for (const bool bAbort : { false, true })
+	{
+		SCOPED_TRACE(bAbort ? "reset" : "closed");
+		StartCamera();
+		AddSource();
+		WaitForDefaultReplies();
+		ASSERT_TRUE(Camera->CloseConnection(bAbort));
+		ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Disconnected"; }));
+		EXPECT_EQ(Camera->GetConnectionCount(), 1);
+
+		Client->RemoveSource(Guid);
+		Source.Reset();
+		RunFrame();
+		Camera.reset();
+	}
+}
+
+// Regression: static data went out with every reply, and each push emptied the subject's frame buffer.
+TEST_F(RedRcp1Source, ReadsFillTheFrameBuffer)
 {
 	StartCamera();
 	AddSource();
 	WaitForDefaultReplies();
-	ASSERT_TRUE(Camera->CloseConnection());
-	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Error Connecting"; }));
-	EXPECT_EQ(Camera->GetConnectionCount(), 1);
+	const int32 BufferSize = Client->GetSourceSettings(Guid)->BufferSettings.MaxNumberOfFrameToBuffered;
+	for (int32 Index = 0; Index < BufferSize + 2; ++Index)
+	{
+		const int32 IsoValue = 100 + Index;
+		ASSERT_TRUE(Camera->SendReply("#$EXT:G:ISO:" + std::to_string(IsoValue) + "\n"));
+		ASSERT_TRUE(WaitUntil([&] { return Frame().PropertyValues[Iso] == float(IsoValue); }));
+	}
+	EXPECT_EQ(Client->GetNumBufferedFrames(Key), BufferSize);
 }

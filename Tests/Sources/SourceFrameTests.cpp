@@ -5,6 +5,7 @@
 #include "ArriCapLiveLinkSource.h"
 #include "CameraSourceBase.h"
 #include "LiveLinkSourceSettings.h"
+#include "UObject/UnrealType.h"
 #include "VantrelSubjectSettings.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Misc/EngineLoopStandIn.h"
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
 #include "HAL/PlatformTime.h"
@@ -28,9 +29,9 @@ namespace SourceTest
 	// Long enough for a sanitizer build on a loaded machine; a passing wait ends as soon as its condition holds.
 	constexpr double WaitTimeoutSeconds = 10.0;
 
-	// One sleep between two pumps of the game thread while a condition is not yet true: a post ends it early,
-	// and conditions that no post announces (what a simulated camera has seen) are checked this often.
-	constexpr double PumpWaitSeconds = 0.005;
+	// Longest sleep between two engine frames while a condition is not yet true: posted work ends it early,
+	// and conditions that nothing posts (what a simulated camera has seen) are checked this often.
+	constexpr double FrameWaitSeconds = 0.005;
 
 	// Index of each camera property in a frame's PropertyValues.
 	enum EProperty : int32
@@ -100,8 +101,8 @@ namespace SourceTest
 	}
 }
 
-// The test thread is the game thread: it owns the Live Link client and runs the sources' decoding
-// when it pumps the game-thread queue.
+// The test thread is the game thread: it owns the Live Link client and runs engine frames, in which the
+// sources' posted decoding runs and the client applies what was pushed.
 class FSourceTestBase : public ::testing::Test
 {
 protected:
@@ -116,9 +117,9 @@ protected:
 
 	void TearDown() override
 	{
-		// The client removes and destroys its sources; packets they posted are left over and must do nothing.
+		// The client releases its sources; packets they posted are left over and must do nothing.
 		Client.reset();
-		FTaskGraphInterface::Get().ProcessThreadUntilIdle(ENamedThreads::GameThread);
+		FEngineLoopStandIn::Tick();
 		if (bOwnsEngine)
 		{
 			GEngine = nullptr;
@@ -126,14 +127,13 @@ protected:
 		}
 	}
 
-	// Pumps the game thread until Predicate holds or the timeout passes; false on timeout.
+	// Runs engine frames until Predicate holds or the timeout passes; false on timeout.
 	bool WaitUntil(const std::function<bool()>& Predicate, double TimeoutSeconds = SourceTest::WaitTimeoutSeconds)
 	{
-		FTaskGraphInterface& TaskGraph = FTaskGraphInterface::Get();
 		const double Deadline = FPlatformTime::Seconds() + TimeoutSeconds;
 		for (;;)
 		{
-			TaskGraph.ProcessThreadUntilIdle(ENamedThreads::GameThread);
+			FEngineLoopStandIn::Tick();
 			if (Predicate())
 			{
 				return true;
@@ -142,8 +142,14 @@ protected:
 			{
 				return false;
 			}
-			TaskGraph.WaitForGameThreadTasks(SourceTest::PumpWaitSeconds);
+			FEngineLoopStandIn::WaitForWork(SourceTest::FrameWaitSeconds);
 		}
+	}
+
+	// One engine frame: posted decoding runs and the client applies what it pushed.
+	void RunFrame()
+	{
+		FEngineLoopStandIn::Tick();
 	}
 
 	void CreateEngine()

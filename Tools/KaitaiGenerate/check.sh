@@ -1,6 +1,7 @@
 #!/bin/sh
 # Regenerates the CAP parser into a temporary folder and fails when the committed files differ,
-# so the .ksy and the generated C++ cannot drift apart.
+# so the .ksy and the generated C++ cannot drift apart; then compiles the parser and its runtime
+# with clang under the engine's warnings, as errors (skipped, with a note, where clang is missing).
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,3 +27,15 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 echo "check.sh: generated CAP parser is up to date"
+
+# The warnings the engine's clang toolchain turns on for a module, each an error there.
+engine_warnings="-Wall -Werror -Wshadow -Wundef -Wdelete-non-virtual-dtor -Wenum-conversion -Wbitfield-enum-conversion -Wno-unused-but-set-variable"
+if command -v clang++ >/dev/null 2>&1; then
+  for file in "$fresh/cap_message.cpp" "$committed/kaitai/kaitaistream.cpp"; do
+    # shellcheck disable=SC2086
+    clang++ -std=c++20 -fsyntax-only $engine_warnings -Wextra -Wno-unused-parameter -I"$committed" "$file"
+  done
+  echo "check.sh: CAP parser and runtime compile cleanly under the engine's warnings"
+else
+  echo "check.sh: clang++ not found; the warning check was skipped" >&2
+fi

@@ -29,6 +29,14 @@ const Cpp98Config =
 const Cpp11Config =
   "new $c_Lio_kaitai_struct_CppRuntimeConfig($m_sci_Nil$(), true, true, true, " +
   "$m_Lio_kaitai_struct_CppRuntimeConfig$UniqueAndRawPointers$())";
+// stdMoveWrap() wraps every element appended to a repeated field in std::move, also when the element
+// is a std::unique_ptr just constructed: a move of a temporary, which only prevents copy elision and
+// which clang reports under the engine's warnings (-Wpessimizing-move, an error there). We load the
+// compiler with that one case left unwrapped; named values are still moved.
+const MoveWrapEntry = "prototype.stdMoveWrap__T__T = (function(expr) {";
+const MoveWrapAlways = "return ((\"std::move(\" + expr) + \")\")";
+const MoveWrapNamedOnly =
+  "return (/^std::unique_ptr<.*>\\(new /.test(expr) ? expr : ((\"std::move(\" + expr) + \")\"))";
 const CompileEntry =
   "compile__T__sjs_js_Object__Lio_kaitai_struct_JavaScriptImporter__Z__sjs_js_Promise = " +
   "(function(langStr, yaml, importer, debug) {";
@@ -51,7 +59,14 @@ function loadCpp11Compiler() {
   if (config < 0 || config - entry > 1000) {
     fail("kaitai-struct-compiler: compile() does not build the expected C++ runtime configuration");
   }
-  const patched = source.slice(0, config) + Cpp11Config + source.slice(config + Cpp98Config.length);
+  let patched = source.slice(0, config) + Cpp11Config + source.slice(config + Cpp98Config.length);
+
+  const moveWrap = patched.indexOf(MoveWrapEntry);
+  const moveWrapReturn = moveWrap < 0 ? -1 : patched.indexOf(MoveWrapAlways, moveWrap);
+  if (moveWrapReturn < 0 || moveWrapReturn - moveWrap > 600) {
+    fail("kaitai-struct-compiler: stdMoveWrap() does not have the expected shape");
+  }
+  patched = patched.slice(0, moveWrapReturn) + MoveWrapNamedOnly + patched.slice(moveWrapReturn + MoveWrapAlways.length);
 
   const compilerModule = new Module(compilerPath, module);
   compilerModule.filename = compilerPath;

@@ -31,11 +31,6 @@ namespace ArriCapLiveLinkSourcePrivate
 	{
 		return (Time.GetTicks() / ETimespan::TicksPerSecond) % 60;
 	}
-
-	uint32 ReadBigEndian32(const uint8* Data)
-	{
-		return (uint32(Data[0]) << 24) | (uint32(Data[1]) << 16) | (uint32(Data[2]) << 8) | uint32(Data[3]);
-	}
 }
 
 FCameraSourceBase::FSourceTexts FArriCapLiveLinkSource::MakeTexts()
@@ -46,23 +41,51 @@ FCameraSourceBase::FSourceTexts FArriCapLiveLinkSource::MakeTexts()
 	Texts.Status[static_cast<int32>(EStatus::Connecting)] = LOCTEXT("SourceStatus_Receiving", "Connecting");
 	Texts.Status[static_cast<int32>(EStatus::Connected)] = LOCTEXT("SourceStatus_Receiving", "Connected");
 	Texts.Status[static_cast<int32>(EStatus::ErrorConnecting)] = LOCTEXT("SourceStatus_Receiving", "Error Connecting");
+	Texts.Status[static_cast<int32>(EStatus::Disconnected)] = LOCTEXT("SourceStatus_Disconnected", "Disconnected");
+	Texts.Status[static_cast<int32>(EStatus::WrongPassword)] = LOCTEXT("SourceStatus_WrongPassword", "Wrong Password");
 	Texts.ThreadNamePrefix = TEXT("ArriCap TCP Receiver ");
 	return Texts;
 }
 
 FArriCapLiveLinkSource::FArriCapLiveLinkSource(FIPv4Endpoint Endpoint, FString InPassword)
-	: FTcpCameraSource(MakeTexts(), Endpoint, TEXT("ArriCapSOCKET"), TEXT("Setup Arri Cap"))
+	: FCameraSourceBase(MakeTexts())
 	, Password(MoveTemp(InPassword))
+	, SubjectName(TEXT("ARRI@") + Endpoint.ToString())
+	, Connection(Endpoint, GetStopFlag())
 {
-	StartReceiving();
+	SourceMachineName = FText::FromString(Endpoint.ToString());
+	UE_LOG(ModuleLog, Warning, TEXT("Setup Arri Cap"));
+	if (Connection.Build(TEXT("ArriCapSOCKET")))
+	{
+		SetStatus(EStatus::Connecting);
+		ReceiveThread.Start(*this);
+	}
 }
 
-FArriCapLiveLinkSource::~FArriCapLiveLinkSource()
+uint32 FArriCapLiveLinkSource::Run()
 {
-	StopAndJoinThread();
+	if (!ReportConnectAttempt(Connection.Connect()))
+	{
+		return 0;
+	}
+
+	const auto PostRead = [this](const uint8* Data, int32 Num)
+	{
+		PostToGameThread([this, Packet = MakeShared<TArray<uint8>, ESPMode::ThreadSafe>(Data, Num)]() { HandleReceivedData(Packet); });
+	};
+	while (!IsStopping())
+	{
+		sendKeepAliveIfDue();
+		if (Connection.ReceiveOnce(WaitTime, PostRead) == ETcpReceiveResult::Closed)
+		{
+			ReportDisconnected();
+			break;
+		}
+	}
+	return 0;
 }
 
-void FArriCapLiveLinkSource::OnReceivePass()
+void FArriCapLiveLinkSource::sendKeepAliveIfDue()
 {
 	using namespace ArriCapLiveLinkSourcePrivate;
 
@@ -75,49 +98,52 @@ void FArriCapLiveLinkSource::OnReceivePass()
 
 void FArriCapLiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData)
 {
-	using namespace ArriCapLiveLinkSourcePrivate;
-
 	if (IsStopping() || !ReceivedData.IsValid())
 	{
 		return;
 	}
 
-	TArray<uint8> WholeMessages;
-	if (!Framer.Feed(ReceivedData->GetData(), ReceivedData->Num(), WholeMessages))
+	bool bGoOn = true;
+	const bool bFramed = Framer.Feed(ReceivedData->GetData(), ReceivedData->Num(), [this, &bGoOn](const uint8* Message, int32 Size)
 	{
-		UE_LOG(ModuleLog, Warning, TEXT("CAP message of %u bytes exceeds the receive buffer: stream from %s dropped up to the next read"),
-			Framer.GetRejectedLength(), *DeviceEndpoint.ToString());
-	}
-
-	// Each message is read on its own, so one that does not parse costs only itself.
-	TArray<FCapMessage> Messages;
-	FString Error;
-	int32 Offset = 0;
-	while (Offset + CapProtocol::HeaderSize <= WholeMessages.Num())
+		bGoOn = bGoOn && HandleMessage(Message, Size);
+	});
+	if (!bFramed)
 	{
-		const int32 MessageSize = CapProtocol::HeaderSize + static_cast<int32>(ReadBigEndian32(WholeMessages.GetData() + Offset));
-		if (!ParseCapMessages(WholeMessages.GetData() + Offset, MessageSize, Messages, Error))
-		{
-			UE_LOG(ModuleLog, Warning, TEXT("Malformed CAP message from %s dropped: %s"), *DeviceEndpoint.ToString(), *Error);
-		}
-		else
-		{
-			for (const FCapMessage& Message : Messages)
-			{
-				if (!HandleMessage(Message))
-				{
-					return;
-				}
-			}
-		}
-		Offset += MessageSize;
+		UE_LOG(ModuleLog, Warning, TEXT("%s does not speak CAP (a message of %u bytes announced): the rest of its stream is ignored"),
+			*Connection.GetEndpoint().ToString(), Framer.GetRejectedLength());
 	}
-
-	PushCameraSubject(TEXT("ARRI@") + DeviceEndpoint.ToString(), TEXT("ARRI@") + DeviceEndpoint.ToString(),
-		CameraData.zoom, CameraData.aperture, CameraData.focusDistance);
+	if (bGoOn)
+	{
+		PushCameraSubject(SubjectName, SubjectName, CameraData.zoom, CameraData.aperture, CameraData.focusDistance);
+	}
 }
 
-bool FArriCapLiveLinkSource::HandleMessage(const FCapMessage& Message)
+bool FArriCapLiveLinkSource::HandleMessage(const uint8* Data, int32 Num)
+{
+	TArray<FCapMessage> Messages;
+	FString Error;
+	if (!ParseCapMessages(Data, Num, Messages, Error))
+	{
+		if (!bReportedMalformed)
+		{
+			UE_LOG(ModuleLog, Warning, TEXT("Malformed CAP message from %s dropped (later ones are not logged): %s"),
+				*Connection.GetEndpoint().ToString(), *Error);
+			bReportedMalformed = true;
+		}
+		return true;
+	}
+	for (const FCapMessage& Message : Messages)
+	{
+		if (!HandleDecodedMessage(Message))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool FArriCapLiveLinkSource::HandleDecodedMessage(const FCapMessage& Message)
 {
 	using namespace ArriCapLiveLinkSourcePrivate;
 
@@ -144,13 +170,15 @@ bool FArriCapLiveLinkSource::HandleMessage(const FCapMessage& Message)
 		{
 			if (Result == 0)
 			{
+				SetStatus(EStatus::WrongPassword);
 				if (GEngine != nullptr)
 				{
 					GEngine->AddOnScreenDebugMessage(-1, WrongPasswordMessageSeconds, FColor::Red, TEXT("CAP Wrong Password"));
 				}
-				UE_LOG(ModuleLog, Warning, TEXT("CAP Wrong Password for %s"), *DeviceEndpoint.ToString());
+				UE_LOG(ModuleLog, Warning, TEXT("CAP Wrong Password for %s"), *Connection.GetEndpoint().ToString());
 				return false;
 			}
+			SetStatus(EStatus::Connected);
 			subscribe();
 		}
 		break;
@@ -237,13 +265,13 @@ float FArriCapLiveLinkSource::parseCameraState(int32 Raw)
 bool FArriCapLiveLinkSource::sendKeepAlive()
 {
 	const TArray<uint8> Message = CapBuildKeepAlive();
-	return SendBytes(Message.GetData(), Message.Num());
+	return Connection.SendAll(Message.GetData(), Message.Num());
 }
 
 bool FArriCapLiveLinkSource::sendChallengeRequest()
 {
 	const TArray<uint8> Message = CapBuildChallengeRequest();
-	return SendBytes(Message.GetData(), Message.Num());
+	return Connection.SendAll(Message.GetData(), Message.Num());
 }
 
 bool FArriCapLiveLinkSource::sendPassword(const TArray<uint8>& Challenge, const TArray<uint8>& InPassword)
@@ -257,13 +285,13 @@ bool FArriCapLiveLinkSource::sendPassword(const TArray<uint8>& Challenge, const 
 	Md5.Final(Digest);
 
 	const TArray<uint8> Message = CapBuildPassword(Digest);
-	return SendBytes(Message.GetData(), Message.Num());
+	return Connection.SendAll(Message.GetData(), Message.Num());
 }
 
 bool FArriCapLiveLinkSource::subscribe()
 {
 	const TArray<uint8> Message = CapBuildSubscribe();
-	return SendBytes(Message.GetData(), Message.Num());
+	return Connection.SendAll(Message.GetData(), Message.Num());
 }
 
 #undef LOCTEXT_NAMESPACE

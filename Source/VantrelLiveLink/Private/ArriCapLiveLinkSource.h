@@ -2,31 +2,35 @@
 
 #pragma once
 
+#include "CameraSourceBase.h"
 #include "CapMessageFramer.h"
-#include "TcpCameraSource.h"
+#include "Interfaces/IPv4/IPv4Endpoint.h"
+#include "TcpCameraConnection.h"
 
 struct FCapMessage;
 
 // Live Link source for ARRI cameras that serve CAP over TCP: keeps the connection alive, logs in
 // with the password's MD5 answer to the camera's challenge, subscribes to the lens and camera
 // variables and follows them as the subject "ARRI@" and the endpoint.
-class FArriCapLiveLinkSource : public FTcpCameraSource
+class FArriCapLiveLinkSource final : public FCameraSourceBase
 {
 public:
 	FArriCapLiveLinkSource(FIPv4Endpoint Endpoint, FString Password);
-	virtual ~FArriCapLiveLinkSource() override;
 
-	// FCameraSourceBase interface
-	virtual void HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData) override;
+	// FRunnable interface
+	virtual uint32 Run() override;
 
-protected:
-	// FTcpCameraSource interface
-	virtual void OnReceivePass() override;
+	// Game thread: decodes one read from the camera and pushes the subject.
+	void HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData);
 
 private:
-	// Acts on one message; false when the camera refused the password, which ends the packet.
-	bool HandleMessage(const FCapMessage& Message);
+	// Acts on one whole message; false when the camera refused the password, which ends the read.
+	bool HandleMessage(const uint8* Data, int32 Num);
+	bool HandleDecodedMessage(const FCapMessage& Message);
 	void ApplyVariable(uint16 VariableId, uint32 Raw);
+
+	// Receive thread: one keep-alive whenever the clock's second has changed since the last.
+	void sendKeepAliveIfDue();
 
 	bool sendKeepAlive();
 	bool sendChallengeRequest();
@@ -41,9 +45,21 @@ private:
 	// The password given at creation; every login answer is made from it.
 	FString Password;
 
-	// When the last keep-alive went out; one goes out whenever the clock's second changes.
+	// The subject's name: "ARRI@" and the endpoint.
+	FString SubjectName;
+
+	// When the last keep-alive went out; receive thread only.
 	FDateTime LastKeepAliveTime = FDateTime(0);
 
-	// Joins reads into whole messages: TCP may cut a message anywhere.
+	// Joins reads into whole messages: TCP may cut a message anywhere. Game thread only.
 	FCapMessageFramer Framer;
+
+	// Set once a malformed message was logged: a stream of them is reported once. Game thread only.
+	bool bReportedMalformed = false;
+
+	// The connection to the camera.
+	FTcpCameraConnection Connection;
+
+	// Last: stops and joins before anything above goes.
+	FReceiveThread ReceiveThread;
 };

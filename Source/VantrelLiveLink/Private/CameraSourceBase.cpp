@@ -3,10 +3,14 @@
 #include "CameraSourceBase.h"
 
 #include "Async/Async.h"
+#include "CameraProperties.h"
 #include "HAL/RunnableThread.h"
 #include "ILiveLinkClient.h"
+#include "Misc/ScopeLock.h"
 #include "Roles/LiveLinkCameraRole.h"
 #include "Roles/LiveLinkCameraTypes.h"
+#include "UObject/UnrealType.h"
+#include "VantrelLiveLinkModule.h"
 #include "VantrelSubjectSettings.h"
 
 namespace CameraSourceBasePrivate
@@ -15,62 +19,71 @@ namespace CameraSourceBasePrivate
 	constexpr uint32 ReceiveThreadStackSize = 128 * 1024;
 }
 
-const TArray<FName>& FCameraSourceBase::GetCameraPropertyNames()
-{
-	static const TArray<FName> Names = {
-		FName(TEXT("ISO")),
-		FName(TEXT("COLOR_TEMPERATURE")),
-		FName(TEXT("FOCUS_DIST_NEAR")),
-		FName(TEXT("FOCUS_DIST_FAR")),
-		FName(TEXT("EXPOSURE_ANGLE")),
-		FName(TEXT("GENLOCK_STATE")),
-		FName(TEXT("TINT")),
-		FName(TEXT("RECORD_STATE")),
-	};
-	return Names;
-}
-
 FCameraSourceBase::FCameraSourceBase(FSourceTexts&& InTexts)
 	: Texts(MoveTemp(InTexts))
-	, Handoff(MakeShared<FPacketHandoff, ESPMode::ThreadSafe>())
+	, Gate(MakeShared<FGameThreadGate, ESPMode::ThreadSafe>())
 {
-	Handoff->Owner = this;
+	Gate->Owner = this;
 }
 
 FCameraSourceBase::~FCameraSourceBase()
 {
-	StopAndJoinThread();
+	// A source that never started its thread still shuts its gate.
+	CloseGate();
 }
 
-void FCameraSourceBase::StopAndJoinThread()
+void FCameraSourceBase::CloseGate()
 {
-	Stopping.Set(1);
+	bStopping.store(true);
+	FScopeLock Lock(&Gate->Lock);
+	Gate->Owner = nullptr;
+}
+
+FCameraSourceBase::FReceiveThread::~FReceiveThread()
+{
+	if (Source != nullptr)
 	{
-		FScopeLock Lock(&Handoff->Lock);
-		Handoff->Owner = nullptr;
+		Source->CloseGate();
 	}
 	if (Thread != nullptr)
 	{
 		Thread->WaitForCompletion();
 		delete Thread;
-		Thread = nullptr;
 	}
 }
 
-void FCameraSourceBase::Start()
+void FCameraSourceBase::FReceiveThread::Start(FCameraSourceBase& InSource)
 {
-	ThreadName = FString(Texts.ThreadNamePrefix) + FString::FromInt(FAsyncThreadIndex::GetNext());
-	Thread = FRunnableThread::Create(this, *ThreadName, CameraSourceBasePrivate::ReceiveThreadStackSize, TPri_AboveNormal);
-}
-
-bool FCameraSourceBase::IsStopping() const
-{
-	return Stopping.GetValue() != 0;
+	check(Thread == nullptr);
+	Source = &InSource;
+	const FString ThreadName = FString(InSource.Texts.ThreadNamePrefix) + FString::FromInt(FAsyncThreadIndex::GetNext());
+	Thread = FRunnableThread::Create(&InSource, *ThreadName, CameraSourceBasePrivate::ReceiveThreadStackSize, TPri_AboveNormal);
+	InSource.bThreadStarted = Thread != nullptr;
 }
 
 void FCameraSourceBase::SetStatus(EStatus InStatus)
 {
 	Status.store(InStatus);
+}
+
+bool FCameraSourceBase::ReportConnectAttempt(bool bConnected)
+{
+	if (bConnected)
+	{
+		SetStatus(EStatus::Connected);
+	}
+	else if (!IsStopping())
+	{
+		SetStatus(EStatus::ErrorConnecting);
+		UE_LOG(ModuleLog, Warning, TEXT("Cant connect to %s"), *SourceMachineName.ToString());
+	}
+	return bConnected;
+}
+
+void FCameraSourceBase::ReportDisconnected()
+{
+	SetStatus(EStatus::Disconnected);
+	UE_LOG(ModuleLog, Warning, TEXT("%s closed the connection"), *SourceMachineName.ToString());
 }
 
 // ILiveLinkSource interface
@@ -88,7 +101,7 @@ void FCameraSourceBase::InitializeSettings(ULiveLinkSourceSettings* Settings)
 
 bool FCameraSourceBase::IsSourceStillValid() const
 {
-	return !IsStopping() && Thread != nullptr;
+	return !IsStopping() && bThreadStarted;
 }
 
 bool FCameraSourceBase::RequestSourceShutdown()
@@ -138,66 +151,78 @@ bool FCameraSourceBase::Init()
 
 void FCameraSourceBase::Stop()
 {
-	Stopping.Set(1);
+	bStopping.store(true);
 }
 
 void FCameraSourceBase::Exit()
 {
 }
 
-void FCameraSourceBase::PostToGameThread(const uint8* Data, int32 Num)
+void FCameraSourceBase::PostToGameThread(TUniqueFunction<void()>&& InWork)
 {
-	TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> Packet = MakeShared<TArray<uint8>, ESPMode::ThreadSafe>();
-	Packet->Append(Data, Num);
-
-	AsyncTask(ENamedThreads::GameThread, [InHandoff = Handoff, Packet]()
+	AsyncTask(ENamedThreads::GameThread, [InGate = Gate, Work = MoveTemp(InWork)]()
 	{
-		FScopeLock Lock(&InHandoff->Lock);
-		if (InHandoff->Owner != nullptr)
+		FScopeLock Lock(&InGate->Lock);
+		if (InGate->Owner != nullptr)
 		{
-			InHandoff->Owner->HandleReceivedData(Packet);
+			Work();
 		}
 	});
 }
 
 void FCameraSourceBase::PushCameraSubject(const FString& SubjectName, const FString& MetaName, float FocalLength, float Aperture, float FocusDistance, const FString* Timecode)
 {
+	const FName SubjectFName(*SubjectName);
+	TMap<FName, FString> MetaData;
+	MetaData.Add(FName(TEXT("name")), MetaName);
+	if (Timecode != nullptr)
+	{
+		MetaData.Add(FName(TEXT("timecode")), *Timecode);
+	}
+	PushCameraStaticData(SubjectFName);
+	PushCameraFrame(SubjectFName, FocalLength, Aperture, FocusDistance, MoveTemp(MetaData));
+}
+
+void FCameraSourceBase::PushCameraStaticData(const FName& SubjectName)
+{
 	if (Client == nullptr)
 	{
 		return;
 	}
 
-	const FLiveLinkSubjectKey Key(SourceGuid, FName(*SubjectName));
+	// Static data replaces the subject's and drops its buffered frames: only when it is new to the client.
+	bool bAlreadyEncountered = false;
+	EncounteredSubjects.Add(SubjectName, &bAlreadyEncountered);
+	if (bAlreadyEncountered)
+	{
+		return;
+	}
 
 	FLiveLinkStaticDataStruct StaticData(FLiveLinkCameraStaticData::StaticStruct());
 	FLiveLinkCameraStaticData& CameraStatic = *StaticData.Cast<FLiveLinkCameraStaticData>();
-	CameraStatic.PropertyNames = GetCameraPropertyNames();
+	CameraStatic.PropertyNames = CameraProperties::GetNames();
 	CameraStatic.bIsLocationSupported = false;
 	CameraStatic.bIsRotationSupported = false;
 	CameraStatic.bIsScaleSupported = false;
 	CameraStatic.bIsFocalLengthSupported = true;
 	CameraStatic.bIsApertureSupported = true;
 	CameraStatic.bIsFocusDistanceSupported = true;
-	Client->PushSubjectStaticData_AnyThread(Key, ULiveLinkCameraRole::StaticClass(), MoveTemp(StaticData));
+	Client->PushSubjectStaticData_AnyThread(FLiveLinkSubjectKey(SourceGuid, SubjectName), ULiveLinkCameraRole::StaticClass(), MoveTemp(StaticData));
+}
+
+void FCameraSourceBase::PushCameraFrame(const FName& SubjectName, float FocalLength, float Aperture, float FocusDistance, TMap<FName, FString>&& MetaData)
+{
+	if (Client == nullptr)
+	{
+		return;
+	}
 
 	FLiveLinkFrameDataStruct FrameData(FLiveLinkCameraFrameData::StaticStruct());
 	FLiveLinkCameraFrameData& CameraFrame = *FrameData.Cast<FLiveLinkCameraFrameData>();
 	CameraFrame.FocalLength = FocalLength;
 	CameraFrame.Aperture = Aperture;
 	CameraFrame.FocusDistance = FocusDistance;
-	CameraFrame.PropertyValues.SetNum(GetCameraPropertyNames().Num());
-	CameraFrame.PropertyValues[0] = CameraData.iso;
-	CameraFrame.PropertyValues[1] = CameraData.colorTemperature;
-	CameraFrame.PropertyValues[2] = CameraData.focusNear;
-	CameraFrame.PropertyValues[3] = CameraData.focusFar;
-	CameraFrame.PropertyValues[4] = CameraData.shutterSpeed;
-	CameraFrame.PropertyValues[5] = CameraData.genlockStatus;
-	CameraFrame.PropertyValues[6] = CameraData.tint;
-	CameraFrame.PropertyValues[7] = CameraData.recordStatus;
-	CameraFrame.MetaData.StringMetaData.Add(FName(TEXT("name")), MetaName);
-	if (Timecode != nullptr)
-	{
-		CameraFrame.MetaData.StringMetaData.Add(FName(TEXT("timecode")), *Timecode);
-	}
-	Client->PushSubjectFrameData_AnyThread(Key, MoveTemp(FrameData));
+	CameraFrame.PropertyValues = CameraProperties::GetValues(CameraData);
+	CameraFrame.MetaData.StringMetaData = MoveTemp(MetaData);
+	Client->PushSubjectFrameData_AnyThread(FLiveLinkSubjectKey(SourceGuid, SubjectName), MoveTemp(FrameData));
 }

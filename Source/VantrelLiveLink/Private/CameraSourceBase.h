@@ -5,8 +5,8 @@
 #include "CoreMinimal.h"
 #include "HAL/CriticalSection.h"
 #include "HAL/Runnable.h"
-#include "HAL/ThreadSafeCounter.h"
 #include "ILiveLinkSource.h"
+#include "Templates/Function.h"
 #include "TivarUtilities.h"
 
 #include <atomic>
@@ -15,8 +15,11 @@ class FRunnableThread;
 class ILiveLinkClient;
 class UVantrelSubjectSettings;
 
-// The shape every source of this plug-in shares: the Live Link source interface, one receive
-// thread, the status texts, the settings handling and the camera subject push.
+// What every source of this plug-in shares, whatever its transport: the Live Link source
+// interface, the status texts, the settings handling, the hand-off of work to the game thread and
+// the camera subject push. The transport (a TCP connection, a WebSocket, a UDP socket) and the
+// receive thread are members of each source, the thread declared last, so that it stops before
+// anything it uses goes.
 class FCameraSourceBase : public ILiveLinkSource, public FRunnable
 {
 public:
@@ -29,6 +32,8 @@ public:
 		Connected,
 		Receiving,
 		ErrorConnecting,
+		Disconnected,
+		WrongPassword,
 		Count
 	};
 
@@ -40,8 +45,25 @@ public:
 		const TCHAR* ThreadNamePrefix = TEXT("");
 	};
 
-	// The eight camera properties, in the order every camera subject carries them.
-	static const TArray<FName>& GetCameraPropertyNames();
+	// The source's receive thread. Declared as the last member of a source, so that its
+	// destructor, which stops the source and waits for the thread, runs before the members the
+	// thread uses are destroyed; it also shuts the source's hand-off to the game thread.
+	class FReceiveThread
+	{
+	public:
+		FReceiveThread() = default;
+		~FReceiveThread();
+
+		FReceiveThread(const FReceiveThread&) = delete;
+		FReceiveThread& operator=(const FReceiveThread&) = delete;
+
+		// Starts InSource's Run on a thread named after its class; called last in a source's constructor.
+		void Start(FCameraSourceBase& InSource);
+
+	private:
+		FCameraSourceBase* Source = nullptr;
+		FRunnableThread* Thread = nullptr;
+	};
 
 	virtual ~FCameraSourceBase() override;
 
@@ -61,29 +83,35 @@ public:
 	virtual void Stop() override;
 	virtual void Exit() override;
 
-	// Starts the receive thread; called once, from the derived constructor.
-	void Start();
-
-	// Decodes one received packet on the game thread and pushes what it changed (socket sources).
-	virtual void HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData) {}
-
-	EStatus GetStatus() const { return Status.load(); }
-
 protected:
 	explicit FCameraSourceBase(FSourceTexts&& InTexts);
 
-	// Stops the receive thread, waits for it and cuts off packets still queued for the game
-	// thread; a derived destructor calls it first, before its own members go.
-	void StopAndJoinThread();
-
-	bool IsStopping() const;
+	bool IsStopping() const { return bStopping.load(); }
 	void SetStatus(EStatus InStatus);
 
-	// Hands a copy of one read to the game thread, where HandleReceivedData decodes it.
-	void PostToGameThread(const uint8* Data, int32 Num);
+	// After a connection attempt: "Connected", or "Error Connecting" and a log line. Returns bConnected.
+	bool ReportConnectAttempt(bool bConnected);
 
-	// Pushes the camera-role static data and a frame made from CameraData for one subject.
+	// The camera ended a connection that stood: "Disconnected" and a log line.
+	void ReportDisconnected();
+
+	// Any thread: runs InWork on the game thread, unless the source is gone by then.
+	void PostToGameThread(TUniqueFunction<void()>&& InWork);
+
+	// Game thread: pushes CameraData as a camera-role frame of the subject SubjectName, with the
+	// static data first when the subject is new to the client or its settings changed; the frame's
+	// metadata holds "name" = MetaName and, when given, "timecode".
 	void PushCameraSubject(const FString& SubjectName, const FString& MetaName, float FocalLength, float Aperture, float FocusDistance, const FString* Timecode = nullptr);
+
+	// Game thread: the camera-role static data of the subject (the eight property names), only when
+	// the subject is new to the client or the settings changed: each push clears its buffered frames.
+	void PushCameraStaticData(const FName& SubjectName);
+
+	// Game thread: CameraData as a camera-role frame of the subject, with MetaData as its string metadata.
+	void PushCameraFrame(const FName& SubjectName, float FocalLength, float Aperture, float FocusDistance, TMap<FName, FString>&& MetaData);
+
+	// The source's stop flag: set once by Stop; waits and loops of the transport watch it.
+	const std::atomic<bool>& GetStopFlag() const { return bStopping; }
 
 	// Settings object from InitializeSettings; null until then or when it is of another class.
 	UVantrelSubjectSettings* SavedSourceSettings = nullptr;
@@ -97,31 +125,35 @@ protected:
 	// The endpoint text for socket sources; empty for the others.
 	FText SourceMachineName;
 
-	// Subjects whose static data has been pushed (sources that push static data once).
+	// Subjects whose static data the client holds; emptied when the settings change, so it is sent again.
 	TSet<FName> EncounteredSubjects;
 
 	// The camera's latest values: written by the decoder, read by the push.
 	FCameraData CameraData;
 
-	// How long the receive loop waits for readable data in one pass: short enough to see a stop.
+	// How long the receive loop waits for data in one pass: short enough to see a stop at once.
 	FTimespan WaitTime = FTimespan::FromMilliseconds(100);
 
 private:
-	// Lets a posted packet reach its source only while the source exists: the destructor clears
-	// Owner under the lock, so a task that runs later does nothing.
-	struct FPacketHandoff
+	// Lets posted work reach its source only while the source exists: FReceiveThread clears Owner
+	// under the lock before the source's members go, so work that runs later does nothing.
+	struct FGameThreadGate
 	{
 		FCriticalSection Lock;
 		FCameraSourceBase* Owner = nullptr;
 	};
 
+	// Stops the source, shuts the gate; what FReceiveThread does first when it goes.
+	void CloseGate();
+
 	FSourceTexts Texts;
 	std::atomic<EStatus> Status { EStatus::DeviceNotFound };
 
-	// 1 once the source is asked to stop; the receive loop tests it on every pass.
-	FThreadSafeCounter Stopping;
+	// Set once the source is asked to stop; the receive loop tests it on every pass.
+	std::atomic<bool> bStopping { false };
 
-	FRunnableThread* Thread = nullptr;
-	FString ThreadName;
-	TSharedRef<FPacketHandoff, ESPMode::ThreadSafe> Handoff;
+	// Set once the receive thread runs: a source without one has no transport and is not valid.
+	bool bThreadStarted = false;
+
+	TSharedRef<FGameThreadGate, ESPMode::ThreadSafe> Gate;
 };

@@ -7,11 +7,6 @@
 #include <exception>
 #include <string>
 
-bool FCapValue::HasPayload() const
-{
-	return Type >= CapProtocol::ValueTypeS1 && Type <= CapProtocol::ValueTypeBlob;
-}
-
 bool FCapValue::IsInteger() const
 {
 	return Type >= CapProtocol::ValueTypeS1 && Type <= CapProtocol::ValueTypeU4;
@@ -20,16 +15,6 @@ bool FCapValue::IsInteger() const
 bool FCapValue::IsByteString() const
 {
 	return Type >= CapProtocol::ValueTypeText && Type <= CapProtocol::ValueTypeBlob;
-}
-
-bool FCapValue::TryGetInteger(int64& OutValue) const
-{
-	if (!IsInteger())
-	{
-		return false;
-	}
-	OutValue = static_cast<int64>(NumberBits);
-	return true;
 }
 
 bool FCapValue::TryGetRaw32(uint32& OutRaw) const

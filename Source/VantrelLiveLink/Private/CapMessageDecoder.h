@@ -12,12 +12,8 @@ struct FCapValue
 	// Byte-string payload (types 9..11), the received bytes unchanged.
 	TArray<uint8> Bytes;
 
-	bool HasPayload() const;
 	bool IsInteger() const;
 	bool IsByteString() const;
-
-	/** The payload of an integer value (types 1..6); false for any other value. */
-	bool TryGetInteger(int64& OutValue) const;
 
 	/**
 	 * The payload as 32 raw bits, as camera variables carry them: an integer value (types 1..6)

@@ -1,8 +1,10 @@
+// Copyright Vantrel. All Rights Reserved.
+
 #include "CapMessageFramer.h"
 
 #include "CapProtocol.h"
 
-namespace
+namespace CapMessageFramerPrivate
 {
 	uint32 ReadBodyLength(const uint8* Header)
 	{
@@ -10,53 +12,60 @@ namespace
 	}
 }
 
-bool FCapMessageFramer::Feed(const uint8* InData, int32 InNum, TArray<uint8>& OutMessages)
+bool FCapMessageFramer::Feed(const uint8* InData, int32 InNum, TFunctionRef<void(const uint8* Message, int32 Size)> OnMessage)
 {
-	OutMessages.Reset();
-	if (InData != nullptr && InNum > 0)
+	using namespace CapMessageFramerPrivate;
+
+	if (bLostFraming || InData == nullptr || InNum <= 0)
+	{
+		return true;
+	}
+
+	// Messages that lie whole in this read are handed out in place; only a tail is copied.
+	const bool bFromPending = Pending.Num() > 0;
+	const uint8* Data = InData;
+	int32 Num = InNum;
+	if (bFromPending)
 	{
 		Pending.Append(InData, InNum);
+		Data = Pending.GetData();
+		Num = Pending.Num();
 	}
 
-	// Walk the headers: Whole ends after the last message that is complete.
-	const int64 Available = Pending.Num();
-	int64 Whole = 0;
-	bool bBroken = false;
-	while (Available - Whole >= CapProtocol::HeaderSize)
+	int64 Offset = 0;
+	while (Num - Offset >= CapProtocol::HeaderSize)
 	{
-		const uint32 BodyLength = ReadBodyLength(Pending.GetData() + Whole);
-		const int64 MessageSize = CapProtocol::HeaderSize + int64(BodyLength);
+		const int64 MessageSize = CapProtocol::HeaderSize + int64(ReadBodyLength(Data + Offset));
 		if (MessageSize > CapProtocol::ReceiveBufferSize)
 		{
-			RejectedLength = BodyLength;
-			bBroken = true;
-			break;
+			RejectedLength = ReadBodyLength(Data + Offset);
+			bLostFraming = true;
+			Pending.Empty();
+			return false;
 		}
-		if (Available - Whole < MessageSize)
+		if (Num - Offset < MessageSize)
 		{
 			break;
 		}
-		Whole += MessageSize;
+		OnMessage(Data + Offset, static_cast<int32>(MessageSize));
+		Offset += MessageSize;
 	}
 
-	// Pending is one incomplete message plus the last read, so Whole fits int32.
-	if (Whole > 0)
+	// Offset fits int32: it never passes Num.
+	if (bFromPending)
 	{
-		OutMessages.Append(Pending.GetData(), static_cast<int32>(Whole));
+		Pending.RemoveAt(0, static_cast<int32>(Offset));
 	}
-	if (bBroken)
+	else
 	{
-		Pending.Reset();
+		Pending.Append(Data + Offset, Num - static_cast<int32>(Offset));
 	}
-	else if (Whole > 0)
-	{
-		Pending.RemoveAt(0, static_cast<int32>(Whole));
-	}
-	return !bBroken;
+	return true;
 }
 
 void FCapMessageFramer::Reset()
 {
-	Pending.Reset();
+	Pending.Empty();
 	RejectedLength = 0;
+	bLostFraming = false;
 }

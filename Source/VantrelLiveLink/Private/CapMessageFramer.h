@@ -1,41 +1,48 @@
+// Copyright Vantrel. All Rights Reserved.
+
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Templates/Function.h"
 
 /**
  * Cuts the CAP byte stream of one TCP connection into whole messages.
  *
  * TCP keeps no message boundaries: one read may end inside a message and the next one starts in
- * its middle. Feed() takes each read as it comes, hands back the longest run of whole messages
- * (judged by the length in each 8-byte header) and keeps the incomplete tail for the next read, so
- * the parser only ever sees whole messages.
+ * its middle. Feed() takes each read as it comes, hands out every message it completes, one at a
+ * time and in stream order, and keeps the incomplete tail for the next read.
  *
- * A header announcing a message larger than the receive buffer cannot be real: the stream has lost
- * its framing. Feed() then reports it, drops what it holds from that header on, and starts afresh
- * with the next read.
+ * A header announcing a message larger than the receive buffer cannot be real: the stream is not
+ * CAP, or has lost its framing, and no later byte can be trusted to start a message. Feed() then
+ * reports it once and drops everything the connection sends after it, until Reset().
  */
 class FCapMessageFramer
 {
 public:
 	/**
-	 * Appends InNum received bytes. OutMessages is replaced with the whole messages now complete
-	 * (possibly none), in stream order. Returns false when a header announced an oversized message;
-	 * the whole messages before it are still in OutMessages, and GetRejectedLength() tells the length.
+	 * Appends InNum received bytes and calls OnMessage with each message now complete (header and
+	 * body). Returns false only for the read that lost the framing; the messages before the bad
+	 * header have been handed out, and GetRejectedLength() tells what the header announced.
 	 */
-	bool Feed(const uint8* InData, int32 InNum, TArray<uint8>& OutMessages);
+	bool Feed(const uint8* InData, int32 InNum, TFunctionRef<void(const uint8* Message, int32 Size)> OnMessage);
 
-	/** Forgets any incomplete message, as after a reconnect. */
+	/** Starts afresh, as for a new connection. */
 	void Reset();
 
 	/** Bytes held back as the start of a message not yet complete. */
 	int32 GetPendingNum() const { return Pending.Num(); }
 
-	/** The body length announced by the header that broke the stream at the last failed Feed(). */
+	/** True once the framing is lost: every byte is dropped until Reset(). */
+	bool HasLostFraming() const { return bLostFraming; }
+
+	/** The body length announced by the header that lost the framing. */
 	uint32 GetRejectedLength() const { return RejectedLength; }
 
 private:
-	// The start of a message whose remaining bytes have not arrived yet; never holds a whole message.
+	// The start of a message whose remaining bytes have not arrived yet; never a whole message,
+	// so never more than the receive buffer.
 	TArray<uint8> Pending;
-	// Kept for the log line of the caller after a failed Feed().
+	// Kept for the caller's log line.
 	uint32 RejectedLength = 0;
+	bool bLostFraming = false;
 };

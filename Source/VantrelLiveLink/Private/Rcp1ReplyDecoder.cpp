@@ -3,60 +3,8 @@
 #include "Rcp1ReplyDecoder.h"
 
 #include "Rcp1Protocol.h"
-#include "VantrelLiveLinkModule.h"
 
-bool FRcp1ReplyDecoder::AppendBytes(const uint8* Data, int32 Num, FString& OutCompleteText)
-{
-	OutCompleteText.Empty();
-
-	int32 LastLineFeed = PendingLine.Len() - 1;
-	while (LastLineFeed >= 0 && PendingLine[LastLineFeed] != TEXT('\n'))
-	{
-		--LastLineFeed;
-	}
-	const int32 KeptUntil = LastLineFeed;
-
-	PendingLine.Reserve(PendingLine.Len() + Num);
-	for (int32 Index = 0; Index < Num; ++Index)
-	{
-		const uint8 Byte = Data[Index];
-
-		// Each byte is one character; the camera pads with zero bytes, which carry nothing.
-		if (Byte == 0)
-		{
-			continue;
-		}
-
-		// The rest of a line that grew past the limit is not RCP1: skip it up to its line feed.
-		if (bDiscardingLine)
-		{
-			bDiscardingLine = Byte != '\n';
-			continue;
-		}
-
-		PendingLine.AppendChar(static_cast<TCHAR>(Byte));
-		if (Byte == '\n')
-		{
-			LastLineFeed = PendingLine.Len() - 1;
-		}
-		else if (PendingLine.Len() - 1 - LastLineFeed > Rcp1Protocol::MaxPendingLineLength)
-		{
-			UE_LOG(ModuleLog, Warning, TEXT("RCP1 line longer than %d characters: dropped"), Rcp1Protocol::MaxPendingLineLength);
-			PendingLine = PendingLine.Left(LastLineFeed + 1);
-			bDiscardingLine = true;
-		}
-	}
-
-	if (LastLineFeed == KeptUntil)
-	{
-		return false;
-	}
-	OutCompleteText = PendingLine.Left(LastLineFeed + 1);
-	PendingLine = PendingLine.RightChop(LastLineFeed + 1);
-	return true;
-}
-
-FString FRcp1ReplyDecoder::TimecodeFromPacked(int64 Packed)
+FString Rcp1ReplyDecoder::TimecodeFromPacked(int64 Packed)
 {
 	const int32 Hours = static_cast<int32>((Packed >> 24) & 0xFF);
 	const int32 Minutes = static_cast<int32>((Packed >> 16) & 0xFF);
@@ -65,7 +13,7 @@ FString FRcp1ReplyDecoder::TimecodeFromPacked(int64 Packed)
 	return FString::Printf(TEXT("%02d:%02d:%02d:%02d"), Hours, Minutes, Seconds, Frames);
 }
 
-void FRcp1ReplyDecoder::ApplyReplyText(const FString& Text, FCameraData& InOutCameraData, FString& InOutTimecodeText, FString& InOutNameText)
+void Rcp1ReplyDecoder::ApplyReplyLine(const FString& InLine, FCameraData& InOutCameraData, FString& InOutTimecodeText, FString& InOutNameText)
 {
 	using namespace Rcp1Protocol;
 
@@ -73,7 +21,7 @@ void FRcp1ReplyDecoder::ApplyReplyText(const FString& Text, FCameraData& InOutCa
 	auto AsDecimal = [](const FString& Field) { return static_cast<float>(FCString::Atof(*Field)); };
 
 	TArray<FString> Lines;
-	Text.ParseIntoArrayLines(Lines, true);
+	InLine.ParseIntoArrayLines(Lines, true);
 
 	TArray<FString> Fields;
 	for (const FString& Line : Lines)

@@ -4,6 +4,8 @@
 
 #include "HAL/PlatformProcess.h"
 #include "Rcp1Protocol.h"
+#include "Rcp1ReplyDecoder.h"
+#include "VantrelLiveLinkModule.h"
 
 #define LOCTEXT_NAMESPACE "RedRcp1LiveLinkSource"
 
@@ -15,22 +17,49 @@ FCameraSourceBase::FSourceTexts FRedRcp1LiveLinkSource::MakeTexts()
 	Texts.Status[static_cast<int32>(EStatus::Connecting)] = LOCTEXT("SourceStatus_Receiving", "Connecting");
 	Texts.Status[static_cast<int32>(EStatus::Connected)] = LOCTEXT("SourceStatus_Receiving", "Connected");
 	Texts.Status[static_cast<int32>(EStatus::ErrorConnecting)] = LOCTEXT("SourceStatus_Receiving", "Error Connecting");
+	Texts.Status[static_cast<int32>(EStatus::Disconnected)] = LOCTEXT("SourceStatus_Disconnected", "Disconnected");
 	Texts.ThreadNamePrefix = TEXT("RedRcp1 TCP Receiver ");
 	return Texts;
 }
 
 FRedRcp1LiveLinkSource::FRedRcp1LiveLinkSource(FIPv4Endpoint Endpoint, FString Text)
-	: FTcpCameraSource(MakeTexts(), Endpoint, TEXT("RedRcp1SOCKET"), TEXT("Setup RCP1"))
+	: FCameraSourceBase(MakeTexts())
+	, SubjectName(TEXT("RED@") + Endpoint.ToString())
+	, Connection(Endpoint, GetStopFlag())
 {
-	StartReceiving();
+	SourceMachineName = FText::FromString(Endpoint.ToString());
+	UE_LOG(ModuleLog, Warning, TEXT("Setup RCP1"));
+	if (Connection.Build(TEXT("RedRcp1SOCKET")))
+	{
+		SetStatus(EStatus::Connecting);
+		ReceiveThread.Start(*this);
+	}
 }
 
-FRedRcp1LiveLinkSource::~FRedRcp1LiveLinkSource()
+uint32 FRedRcp1LiveLinkSource::Run()
 {
-	StopAndJoinThread();
+	if (!ReportConnectAttempt(Connection.Connect()))
+	{
+		return 0;
+	}
+	sendRequests();
+
+	const auto PostRead = [this](const uint8* Data, int32 Num)
+	{
+		PostToGameThread([this, Packet = MakeShared<TArray<uint8>, ESPMode::ThreadSafe>(Data, Num)]() { HandleReceivedData(Packet); });
+	};
+	while (!IsStopping())
+	{
+		if (Connection.ReceiveOnce(WaitTime, PostRead) == ETcpReceiveResult::Closed)
+		{
+			ReportDisconnected();
+			break;
+		}
+	}
+	return 0;
 }
 
-void FRedRcp1LiveLinkSource::OnConnected()
+void FRedRcp1LiveLinkSource::sendRequests()
 {
 	for (const TCHAR* ParamId : Rcp1Protocol::RequestedParameters)
 	{
@@ -68,7 +97,7 @@ void FRedRcp1LiveLinkSource::sendRcp1Request(TCHAR Kind, const FString& ParamId)
 	{
 		Frame[Index] = static_cast<uint8>(Text[Index] & 0xFF);
 	}
-	SendBytes(Frame, Rcp1Protocol::RequestFrameSize);
+	Connection.SendAll(Frame, Rcp1Protocol::RequestFrameSize);
 }
 
 void FRedRcp1LiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData)
@@ -78,15 +107,18 @@ void FRedRcp1LiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMod
 		return;
 	}
 
-	FString CompleteText;
-	if (!Decoder.AppendBytes(ReceivedData->GetData(), ReceivedData->Num(), CompleteText))
+	// The frame's "name" is field 0 of the read's last reply line, or the subject name when it has none.
+	bool bAnyLine = false;
+	FString NameText = SubjectName;
+	Framer.Feed(ReceivedData->GetData(), ReceivedData->Num(), [this, &bAnyLine, &NameText](const FString& Line)
+	{
+		bAnyLine = true;
+		Rcp1ReplyDecoder::ApplyReplyLine(Line, CameraData, TimecodeText, NameText);
+	});
+	if (!bAnyLine)
 	{
 		return;
 	}
-
-	const FString SubjectName = TEXT("RED@") + DeviceEndpoint.ToString();
-	NameText = SubjectName;
-	FRcp1ReplyDecoder::ApplyReplyText(CompleteText, CameraData, TimecodeText, NameText);
 
 	const float FocusDistance = CameraData.focusNear + (CameraData.focusFar - CameraData.focusNear) * 0.5f;
 	PushCameraSubject(SubjectName, NameText, CameraData.zoom, CameraData.aperture, FocusDistance, &TimecodeText);

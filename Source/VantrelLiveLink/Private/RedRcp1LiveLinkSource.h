@@ -2,38 +2,46 @@
 
 #pragma once
 
-#include "TcpCameraSource.h"
-#include "Rcp1ReplyDecoder.h"
+#include "CameraSourceBase.h"
+#include "Interfaces/IPv4/IPv4Endpoint.h"
+#include "Rcp1LineFramer.h"
+#include "TcpCameraConnection.h"
 
 // Live Link source for RED cameras that speak RCP1 text over TCP: asks for ten parameters once
 // the connection stands and follows the camera's replies as the subject "RED@" and the endpoint.
-class FRedRcp1LiveLinkSource : public FTcpCameraSource
+class FRedRcp1LiveLinkSource final : public FCameraSourceBase
 {
 public:
 	// The text is accepted for the connection-string format and not used.
 	FRedRcp1LiveLinkSource(FIPv4Endpoint Endpoint, FString Text);
-	virtual ~FRedRcp1LiveLinkSource() override;
 
-	// FCameraSourceBase interface
-	virtual void HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData) override;
+	// FRunnable interface
+	virtual uint32 Run() override;
 
-protected:
-	// FTcpCameraSource interface
-	virtual void OnConnected() override;
+	// Game thread: decodes one read from the camera and pushes the subject.
+	void HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData);
 
 private:
+	// Receive thread: the "I" batch, a pause, then the "G" batch.
+	void sendRequests();
 	void sendRcp1MsgIRequest(FString ParamId);
 	void sendRcp1MsgCRequest(FString ParamId);
 	void sendRcp1Request(TCHAR Kind, const FString& ParamId);
 
 	static FSourceTexts MakeTexts();
 
-	// Joins reads into whole reply lines.
-	FRcp1ReplyDecoder Decoder;
+	// The subject's name: "RED@" and the endpoint.
+	FString SubjectName;
+
+	// Cuts reads into reply lines. Game thread only.
+	FRcp1LineFramer Framer;
 
 	// The latest POSTTC timecode, pushed as the frame's "timecode" metadata.
 	FString TimecodeText = TEXT("0:0:0:0");
 
-	// The frame's "name" metadata: field 0 of the last reply line, or the subject name.
-	FString NameText;
+	// The connection to the camera.
+	FTcpCameraConnection Connection;
+
+	// Last: stops and joins before anything above goes.
+	FReceiveThread ReceiveThread;
 };

@@ -2,16 +2,10 @@
 
 #include "VantrelDataTranslator.h"
 
+#include "CameraProperties.h"
+
 namespace VantrelDataTranslatorPrivate
 {
-	// Where each value sits in a camera subject's property values (the sources push this order).
-	constexpr int32 IsoIndex = 0;
-	constexpr int32 ColorTemperatureIndex = 1;
-	constexpr int32 ExposureAngleIndex = 4;
-	constexpr int32 GenlockStateIndex = 5;
-	constexpr int32 TintIndex = 6;
-	constexpr int32 RecordStateIndex = 7;
-
 	// Float to int32 as C++ truncation would, without undefined behaviour outside int32's range.
 	int32 TruncateToInt32(float Value)
 	{
@@ -34,36 +28,37 @@ namespace VantrelDataTranslatorPrivate
 FVantrelValues UVantrelDataTranslator::MakeVantrelValues(TArray<float> values)
 {
 	using namespace VantrelDataTranslatorPrivate;
+	using namespace CameraProperties;
 
 	FVantrelValues Result;
-	if (values.IsValidIndex(IsoIndex))
+	if (values.IsValidIndex(Iso))
 	{
-		Result.iso = TruncateToInt32(values[IsoIndex]);
+		Result.iso = TruncateToInt32(values[Iso]);
 	}
-	if (values.IsValidIndex(ColorTemperatureIndex))
+	if (values.IsValidIndex(ColorTemperature))
 	{
-		Result.colorTemperature = TruncateToInt32(values[ColorTemperatureIndex]);
+		Result.colorTemperature = TruncateToInt32(values[ColorTemperature]);
 	}
-	if (values.IsValidIndex(TintIndex))
+	if (values.IsValidIndex(Tint))
 	{
-		Result.tint = TruncateToInt32(values[TintIndex]);
+		Result.tint = TruncateToInt32(values[Tint]);
 	}
-	if (values.IsValidIndex(ExposureAngleIndex))
+	if (values.IsValidIndex(ExposureAngle))
 	{
-		Result.shutterSpeed = values[ExposureAngleIndex];
+		Result.shutterSpeed = values[ExposureAngle];
 	}
-	if (values.IsValidIndex(GenlockStateIndex) && values[GenlockStateIndex] > 0.0f)
+	if (values.IsValidIndex(Genlock) && values[Genlock] > 0.0f)
 	{
 		Result.syncState = true;
 	}
-	if (values.IsValidIndex(RecordStateIndex))
+	if (values.IsValidIndex(Record))
 	{
 		// Other states (3: a camera state that is neither) leave the default.
-		if (values[RecordStateIndex] == 0.0f)
+		if (values[Record] == 0.0f)
 		{
 			Result.recordState = false;
 		}
-		else if (values[RecordStateIndex] == 1.0f)
+		else if (values[Record] == 1.0f)
 		{
 			Result.recordState = true;
 		}

@@ -14,7 +14,7 @@ void cap_message_t::_read() {
     {
         int i = 0;
         while (!m__io->is_eof()) {
-            m_items->push_back(std::move(std::unique_ptr<item_t>(new item_t(m__io, this, m__root))));
+            m_items->push_back(std::unique_ptr<item_t>(new item_t(m__io, this, m__root)));
             i++;
         }
     }
@@ -57,7 +57,7 @@ void cap_message_t::body_t::_read() {
     {
         int i = 0;
         while (!m__io->is_eof()) {
-            m_values->push_back(std::move(std::unique_ptr<value_t>(new value_t(m__io, this, m__root))));
+            m_values->push_back(std::unique_ptr<value_t>(new value_t(m__io, this, m__root)));
             i++;
         }
     }

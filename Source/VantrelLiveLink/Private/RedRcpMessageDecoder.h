@@ -1,0 +1,38 @@
+// Copyright Vantrel. All Rights Reserved.
+
+#pragma once
+
+#include "CoreMinimal.h"
+#include "TivarUtilities.h"
+
+// What one RCP2 message asks of the source beyond the values it stores in FCameraData.
+struct FRedRcpMessage
+{
+	// "rcp_config": the camera is ready for the parameter requests.
+	bool bIsConfig = false;
+
+	// A "CAMERA_ID" string: this message's frame goes out under that subject name.
+	bool bHasCameraId = false;
+	FString CameraId;
+
+	// A "TIMECODE" string: this message's frame carries it as metadata.
+	bool bHasTimecode = false;
+	FString Timecode;
+};
+
+// Turns RCP2 message texts into camera values. It knows nothing of WebSockets or Live Link, so it
+// can be tested and fuzzed on texts alone.
+class FRedRcpMessageDecoder
+{
+public:
+	// Reads one message. False when the text is not one JSON object: then nothing changed. A message
+	// that lacks a member it needs, or holds one of another kind, stores nothing of it.
+	static bool Decode(const FString& Text, FCameraData& InOutCameraData, FRedRcpMessage& OutMessage);
+
+	// Stores the integer value of one parameter; ids the source does not follow change nothing.
+	static void ApplyIntegerValue(const FString& Id, int32 Value, FCameraData& InOutCameraData);
+
+	// A JSON number as the camera's 32-bit integer: truncated toward zero, clamped to the int32
+	// range (a camera never sends more; a corrupt message must not be undefined behaviour).
+	static int32 TruncateToInt32(double Value);
+};
