@@ -7,6 +7,8 @@
 
 #include "BlackmagicMessageDecoder.h"
 
+#include "Containers/StringConv.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -47,21 +49,37 @@ namespace
 		return A.timecode.Equals(B.timecode);
 	}
 
+	// Four fields of two or three digits, colons between: a BCD digit above 9 still counts as its
+	// value, so a field reaches at most 15 * 10 + 15.
 	bool IsTimecodeText(const FString& Text)
 	{
-		// Two characters per field, colons between: BCD digits above 9 are kept as they are.
-		if (Text.Len() != 11)
+		int32 Fields = 0;
+		int32 Index = 0;
+		while (Index < Text.Len())
 		{
-			return false;
-		}
-		for (int32 Index = 2; Index < 11; Index += 3)
-		{
-			if (Text[Index] != TEXT(':'))
+			int32 Value = 0;
+			int32 Digits = 0;
+			while (Index < Text.Len() && Text[Index] >= TEXT('0') && Text[Index] <= TEXT('9'))
+			{
+				Value = Value * 10 + (Text[Index] - TEXT('0'));
+				++Digits;
+				++Index;
+			}
+			if (Digits < 2 || Digits > 3 || Value > 165)
 			{
 				return false;
 			}
+			++Fields;
+			if (Index < Text.Len())
+			{
+				if (Text[Index] != TEXT(':') || Fields == 4)
+				{
+					return false;
+				}
+				++Index;
+			}
 		}
-		return true;
+		return Fields == 4;
 	}
 }
 
@@ -71,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	{
 		return 0;
 	}
-	const FString Text(FUTF8ToTCHAR(reinterpret_cast<const ANSICHAR*>(Data), int32(Size)));
+	const FUTF8ToTCHAR Converted(reinterpret_cast<const ANSICHAR*>(Data), int32(Size));
+	const FString Text(Converted.Length(), Converted.Get());
 
 	FCameraData Start;
 	Start.timecode = StartTimecode;

@@ -6,6 +6,8 @@
 
 #include "RedRcpMessageDecoder.h"
 
+#include "Containers/StringConv.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	{
 		return 0;
 	}
-	const FString Text(FUTF8ToTCHAR(reinterpret_cast<const ANSICHAR*>(Data), int32(Size)));
+	const FUTF8ToTCHAR Converted(reinterpret_cast<const ANSICHAR*>(Data), int32(Size));
+	const FString Text(Converted.Length(), Converted.Get());
 
 	// Start from values that every conversion would change, so a write shows.
 	FCameraData Start;
