@@ -290,7 +290,7 @@ TEST(CapMessageFramer, SingleByteReadsComeOutWhole)
 
 // Regression: after an oversized header the framer started afresh with the next read, so a stream that is
 // not CAP was reported again for every read.
-TEST(CapMessageFramer, OversizedAnnouncementLosesTheFramingUntilReset)
+TEST(CapMessageFramer, OversizedAnnouncementLosesTheFramingForTheConnection)
 {
 	constexpr uint32 LargestBody = CapProtocol::ReceiveBufferSize - CapProtocol::HeaderSize;
 	const TArray<uint8> Good = FPacket().Message(CapProtocol::CommandVariableEvent, FPacket().U2(4).U2(0x40)).Bytes;
@@ -304,7 +304,7 @@ TEST(CapMessageFramer, OversizedAnnouncementLosesTheFramingUntilReset)
 	EXPECT_TRUE(FeedMessages(Framer, Fits.GetData(), Fits.Num(), &bIntact).empty());
 	EXPECT_TRUE(bIntact);
 	EXPECT_EQ(Framer.GetPendingNum(), Fits.Num());
-	Framer.Reset();
+	Framer = FCapMessageFramer();
 
 	// One byte more cannot be real: the good message before it still comes out, the rest is dropped.
 	const TArray<uint8> Broken = FPacket{Good}.Header(LargestBody + 1, CapProtocol::CommandVariableEvent).U2(0).Bytes;
@@ -322,9 +322,9 @@ TEST(CapMessageFramer, OversizedAnnouncementLosesTheFramingUntilReset)
 		EXPECT_EQ(Framer.GetPendingNum(), 0);
 	}
 
-	// A new connection starts afresh; a header of 4 GiB announced across two reads is caught as soon as
+	// A new connection (a new framer) starts afresh; a header of 4 GiB announced across two reads is caught as soon as
 	// the header is whole.
-	Framer.Reset();
+	Framer = FCapMessageFramer();
 	const TArray<uint8> Huge = FPacket().Header(0xFFFFFFFF, CapProtocol::CommandVariableEvent).Bytes;
 	EXPECT_TRUE(FeedMessages(Framer, Huge.GetData(), 5, &bIntact).empty());
 	EXPECT_TRUE(bIntact);
@@ -332,6 +332,6 @@ TEST(CapMessageFramer, OversizedAnnouncementLosesTheFramingUntilReset)
 	EXPECT_FALSE(bIntact);
 	EXPECT_EQ(Framer.GetRejectedLength(), 0xFFFFFFFFu);
 
-	Framer.Reset();
+	Framer = FCapMessageFramer();
 	EXPECT_EQ(FeedMessages(Framer, Good.GetData(), Good.Num()), GoodOnly);
 }

@@ -231,7 +231,18 @@ bool FWebSocketConnection::RequestClose(int32 Code, std::string Reason)
 
 void FWebSocketConnection::Abandon()
 {
-	Network->Post([Self = shared_from_this()] { Self->Teardown(); });
+	Network->Post([Self = shared_from_this()]
+	{
+		// As the engine's manager keeps a closing socket until its handshake is done, a close asked for
+		// before the WebSocket was released still reaches the peer (bounded by the stream's handshake
+		// timeout); its event has no one to go to and is dropped.
+		if (Self->bOpen && !Self->bFinished && Self->IsCloseRequested())
+		{
+			Self->PumpWrites();
+			return;
+		}
+		Self->Teardown();
+	});
 }
 
 void FWebSocketConnection::Teardown()

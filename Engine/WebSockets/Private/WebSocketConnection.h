@@ -73,7 +73,8 @@ public:
 	/** Queues a close handshake; false if one was asked for already. */
 	bool RequestClose(int32 Code, std::string Reason);
 
-	/** The WebSocket is gone: drop the connection without a word to anyone. */
+	/** The WebSocket is gone: drop the connection without a word to anyone, unless a close was asked
+	 *  for: that handshake still runs to its end. */
 	void Abandon();
 
 	// Network thread

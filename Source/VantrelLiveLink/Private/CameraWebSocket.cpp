@@ -67,7 +67,7 @@ void FCameraWebSocket::Send(const FString& InText)
 
 void FCameraWebSocket::CloseIfConnected()
 {
-	if (WebSocket.IsValid() && WebSocket->IsConnected())
+	if (WebSocket.IsValid() && WebSocket->IsConnected() && !bCloseRequested.exchange(true))
 	{
 		WebSocket->Close(CameraWebSocketPrivate::NormalClosure, FString());
 	}

@@ -5,6 +5,8 @@
 #include "CoreMinimal.h"
 #include "Templates/Function.h"
 
+#include <atomic>
+
 class IWebSocket;
 
 // One WebSocket to a camera: made by the source's constructor, bound and connected by the source's
@@ -42,9 +44,14 @@ public:
 	// Queues one text message.
 	void Send(const FString& InText);
 
-	// Closes with 1000 and no reason when the WebSocket is connected; does nothing otherwise.
+	// Closes with 1000 and no reason when the WebSocket is connected and no close was asked for yet;
+	// does nothing otherwise.
 	void CloseIfConnected();
 
 private:
 	TSharedPtr<IWebSocket> WebSocket;
+
+	// A close was asked for: the WebSocket stays "connected" until its handshake ends, and a second
+	// Close would only be refused.
+	std::atomic<bool> bCloseRequested { false };
 };

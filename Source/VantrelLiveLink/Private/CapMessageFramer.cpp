@@ -62,10 +62,3 @@ bool FCapMessageFramer::Feed(const uint8* InData, int32 InNum, TFunctionRef<void
 	}
 	return true;
 }
-
-void FCapMessageFramer::Reset()
-{
-	Pending.Empty();
-	RejectedLength = 0;
-	bLostFraming = false;
-}

@@ -14,7 +14,8 @@
  *
  * A header announcing a message larger than the receive buffer cannot be real: the stream is not
  * CAP, or has lost its framing, and no later byte can be trusted to start a message. Feed() then
- * reports it once and drops everything the connection sends after it, until Reset().
+ * reports it once and drops everything the connection sends after it: a source reads one
+ * connection, and never connects again.
  */
 class FCapMessageFramer
 {
@@ -26,13 +27,10 @@ public:
 	 */
 	bool Feed(const uint8* InData, int32 InNum, TFunctionRef<void(const uint8* Message, int32 Size)> OnMessage);
 
-	/** Starts afresh, as for a new connection. */
-	void Reset();
-
 	/** Bytes held back as the start of a message not yet complete. */
 	int32 GetPendingNum() const { return Pending.Num(); }
 
-	/** True once the framing is lost: every byte is dropped until Reset(). */
+	/** True once the framing is lost: every later byte is dropped. */
 	bool HasLostFraming() const { return bLostFraming; }
 
 	/** The body length announced by the header that lost the framing. */

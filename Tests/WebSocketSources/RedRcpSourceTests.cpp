@@ -1,0 +1,393 @@
+// Copyright Vantrel. All Rights Reserved.
+
+// The RED RCP2 source against a simulated camera on loopback, through the in-process Live Link client: the
+// requests the camera receives, the values and subjects that reach Live Link, the status through a
+// connection's life, and shutdown. RCP2 always uses port 9998, so every test gives its camera a loopback
+// address of its own (127.0.9.N) and the tests can run side by side.
+
+#include "RedRcpSource.h"
+#include "WebSocketSourceTestFixture.h"
+
+#include "LogCapture.h"
+#include "SimulatedCameras/SimulatedRcp2Camera.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace SourceTest;
+using namespace WebSocketSourceTest;
+
+namespace
+{
+	// An address of 127.0.9.0/24 that no other test uses.
+	std::string CameraAddress(int Host)
+	{
+		return "127.0.9." + std::to_string(Host);
+	}
+
+	std::string CurInt(const std::string& Id, const std::string& Value, const std::string& Type = "rcp_cur_int")
+	{
+		return FSimJsonObject().String("type", Type).String("id", Id).Raw("cur", "{\"val\":" + Value + "}").ToString();
+	}
+
+	// Frames pushed for the camera's default answers: one for its "rcp_config", one for each of the twelve
+	// values except "CAMERA_ID", which goes out under the camera's id.
+	constexpr int64 DefaultAnswerFrames = 12;
+
+	// A value scaled as the source scales it: in double from the integer, then rounded to float.
+	float Scaled(int64 Value, double Scale)
+	{
+		return static_cast<float>(static_cast<double>(Value) * Scale);
+	}
+}
+
+class RedRcpSource : public TWebSocketSourceTest<FRedRcpSource, FSimulatedRcp2Camera>
+{
+protected:
+	void StartCamera(const std::string& Address)
+	{
+		Camera = std::make_unique<FSimulatedRcp2Camera>();
+		ASSERT_TRUE(Camera->Start(Address));
+	}
+
+	void AddSource(const std::string& Address)
+	{
+		ConstructSource(Address, "RED@");
+		AddToClient();
+	}
+
+	// Connects and waits until every default answer is in the subject.
+	void ConnectAndTakeDefaultAnswers(const std::string& Address)
+	{
+		StartCamera(Address);
+		AddSource(Address);
+		ASSERT_TRUE(WaitForFramesReceived(DefaultAnswerFrames));
+	}
+
+	// Lets the camera send Text, then waits until its frame is in the subject.
+	void SendAndTake(const std::string& Text)
+	{
+		const int64 Before = FramesReceived();
+		ASSERT_TRUE(Camera->SendText(Text));
+		ASSERT_TRUE(WaitForFramesReceived(Before + 1)) << Text;
+	}
+
+	void SendValueAndTake(const std::string& Id)
+	{
+		const int64 Before = FramesReceived();
+		ASSERT_TRUE(Camera->SendValue(Id));
+		ASSERT_TRUE(WaitForFramesReceived(Before + 1)) << Id;
+	}
+
+	std::vector<std::string> SubjectNames() const
+	{
+		std::vector<std::string> Names;
+		for (const FLiveLinkSubjectKey& Subject : Client->GetSubjects(true, true))
+		{
+			Names.push_back(Narrow(Subject.SubjectName.ToString()));
+		}
+		return Names;
+	}
+};
+
+TEST_F(RedRcpSource, CameraReceivesConfigurationThenTwelveParameterRequests)
+{
+	const std::string Address = CameraAddress(1);
+	StartCamera(Address);
+	AddSource(Address);
+	ASSERT_TRUE(WaitUntil([this] { return Camera->GetRequests().size() >= 13u; }));
+
+	EXPECT_EQ(Camera->GetLastRequestTarget(), "/rcp");
+	const std::vector<FSimRcp2Request> Requests = Camera->GetRequests();
+	ASSERT_EQ(Requests.size(), 13u);
+	EXPECT_EQ(Requests[0].Text, CrLfLines({
+		"{",
+		"\t\"type\": \"rcp_config\",",
+		"\t\"strings_decoded\": 1,",
+		"\t\"json_minified\": 1,",
+		"\t\"include_cacheable_flags\": 0,",
+		"\t\"encoding_type\": \"html\"",
+		"}" }));
+
+	const std::vector<std::string> Ids = {
+		"ISO", "COLOR_TEMPERATURE", "FOCUS_DIST_NEAR", "FOCUS_DIST_FAR", "APERTURE", "LENS_FOCAL_LENGTH",
+		"EXPOSURE_ANGLE", "CAMERA_ID", "TIMECODE", "GENLOCK_STATE", "TINT", "RECORD_STATE" };
+	for (size_t Index = 0; Index < Ids.size(); ++Index)
+	{
+		EXPECT_EQ(Requests[Index + 1].Text, CrLfLines({ "{", "\t\"type\": \"rcp_get\",", "\t\"id\": \"" + Ids[Index] + "\"", "}" }))
+			<< "request " << Index + 1;
+	}
+
+	const std::vector<FSimWsMessage> Received = Camera->GetReceivedMessages();
+	for (const FSimWsMessage& Message : Received)
+	{
+		EXPECT_TRUE(Message.bText);
+	}
+	EXPECT_EQ(Camera->GetConfigRequestCount(), 1);
+	EXPECT_EQ(Camera->GetConnectionCount(), 1);
+}
+
+TEST_F(RedRcpSource, StatusGoesFromSetupToConnected)
+{
+	const std::string Address = CameraAddress(2);
+	StartCamera(Address);
+	AddSource(Address);
+
+	// The connected event comes in a later engine frame.
+	EXPECT_EQ(StatusOf(*Source), "Setup");
+	EXPECT_EQ(Narrow(Source->GetSourceType().ToString()), "RCP2 LiveLink");
+	EXPECT_TRUE(Source->GetSourceMachineName().IsEmpty());
+	EXPECT_TRUE(Source->IsSourceStillValid());
+
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Connected"; }));
+	EXPECT_TRUE(Source->IsSourceStillValid());
+}
+
+TEST_F(RedRcpSource, DefaultAnswersReachTheSubject)
+{
+	const std::string Address = CameraAddress(3);
+	ConnectAndTakeDefaultAnswers(Address);
+
+	EXPECT_EQ(Client->GetSubjectRole_AnyThread(Key).Get(), ULiveLinkCameraRole::StaticClass());
+	FLiveLinkCameraStaticData Static;
+	ASSERT_TRUE(GetCameraStaticData(Key, Static));
+	ExpectCameraStaticData(Static);
+
+	// The last answer is RECORD_STATE; every value before it has been stored.
+	const FLiveLinkCameraFrameData Frame = LatestFrame();
+	EXPECT_EQ(Frame.PropertyValues, TArray<float>({ 800.0f, 5600.0f, 1000.0f, 3000.0f, 180.0f, 1.0f, 1.0f, 0.0f }));
+	EXPECT_EQ(Frame.FocusDistance, 2000.0f);
+	EXPECT_EQ(Frame.Aperture, Scaled(56, 0.1));
+	EXPECT_EQ(Frame.FocalLength, 50.0f);
+	EXPECT_EQ(MetaData(Frame, TEXT("name")), "RED@" + Address);
+	EXPECT_EQ(Frame.MetaData.StringMetaData.Num(), 1);
+}
+
+// Each row is one message from the camera; the rows run in order on one connection, so a row sees what the
+// rows before it stored (the focus rows depend on it).
+TEST_F(RedRcpSource, IntegerValuesConvertIntoTheFrame)
+{
+	struct FCase
+	{
+		std::string Message;
+		float (*Read)(const FLiveLinkCameraFrameData&);
+		float Expected;
+	};
+	const FCase Cases[] = {
+		{ CurInt("APERTURE", "28"), [](const FLiveLinkCameraFrameData& F) { return F.Aperture; }, Scaled(28, 0.1) },
+		{ CurInt("EXPOSURE_ANGLE", "180000"), [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[ExposureAngle]; }, 180.0f },
+		{ CurInt("LENS_FOCAL_LENGTH", "35"), [](const FLiveLinkCameraFrameData& F) { return F.FocalLength; }, 35.0f },
+		// The camera's far focus is 0 here: near alone gives half of it.
+		{ CurInt("FOCUS_DIST_NEAR", "1000"), [](const FLiveLinkCameraFrameData& F) { return F.FocusDistance; }, 500.0f },
+		{ CurInt("FOCUS_DIST_FAR", "3000"), [](const FLiveLinkCameraFrameData& F) { return F.FocusDistance; }, 2000.0f },
+		{ CurInt("ISO", "1600"), [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Iso]; }, 1600.0f },
+		{ CurInt("COLOR_TEMPERATURE", "5600.9"), [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[ColorTemperature]; }, 5600.0f },
+		{ CurInt("TINT", "-2700"), [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Tint]; }, Scaled(-2700, 0.001) },
+		{ CurInt("GENLOCK_STATE", "0"), [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Genlock]; }, 0.0f },
+		{ CurInt("RECORD_STATE", "1"), [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Record]; }, 1.0f },
+		// Type and id are compared without regard to case.
+		{ CurInt("iso", "640", "RCP_CUR_INT"), [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Iso]; }, 640.0f },
+		// Ids the source does not follow, and integer messages for its string ids, store nothing.
+		{ CurInt("SENSOR_TEMP", "45"), [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Iso]; }, 640.0f },
+		{ CurInt("CAMERA_ID", "7"), [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Iso]; }, 640.0f },
+	};
+
+	const std::string Address = CameraAddress(4);
+	StartCamera(Address);
+	Camera->SetIntValue("FOCUS_DIST_NEAR", 0);
+	Camera->SetIntValue("FOCUS_DIST_FAR", 0);
+	AddSource(Address);
+	ASSERT_TRUE(WaitForFramesReceived(DefaultAnswerFrames));
+	ASSERT_EQ(LatestFrame().FocusDistance, 0.0f);
+
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Message);
+		SendAndTake(Case.Message);
+		const FLiveLinkCameraFrameData Frame = LatestFrame();
+		ASSERT_EQ(Frame.PropertyValues.Num(), int32(PropertyCount));
+		EXPECT_EQ(Case.Read(Frame), Case.Expected);
+	}
+
+	const FLiveLinkCameraFrameData Frame = LatestFrame();
+	EXPECT_EQ(Frame.PropertyValues[FocusNear], 1000.0f);
+	EXPECT_EQ(Frame.PropertyValues[FocusFar], 3000.0f);
+	EXPECT_EQ(Frame.Aperture, Scaled(28, 0.1));
+	EXPECT_EQ(Frame.FocalLength, 35.0f);
+}
+
+// A camera id names the frame of its own message, a subject that has no static data, so Live Link drops that
+// frame; the subject the source set up keeps its name, its static data and its metadata.
+TEST_F(RedRcpSource, CameraIdFrameGoesToASubjectLiveLinkDrops)
+{
+	const std::string Address = CameraAddress(5);
+	ConnectAndTakeDefaultAnswers(Address);
+	// The default answers carried CAMERA_ID "A001" already.
+	EXPECT_EQ(SubjectNames(), std::vector<std::string>({ "RED@" + Address }));
+	EXPECT_EQ(Client->GetNumFramesDropped(), 1);
+
+	const int64 ReceivedBefore = FramesReceived();
+	ASSERT_TRUE(Camera->SendValue("CAMERA_ID"));
+	// The next message's frame shows the camera id's has been handled.
+	Camera->SetIntValue("ISO", 3200);
+	SendValueAndTake("ISO");
+
+	EXPECT_EQ(FramesReceived(), ReceivedBefore + 1);
+	EXPECT_EQ(Client->GetNumFramesDropped(), 2);
+	EXPECT_EQ(SubjectNames(), std::vector<std::string>({ "RED@" + Address }));
+	EXPECT_FALSE(Client->GetLatestFrameData(FLiveLinkSubjectKey(Guid, FName(TEXT("A001")))).IsValid());
+	FLiveLinkCameraStaticData Static;
+	EXPECT_TRUE(GetCameraStaticData(Key, Static));
+
+	const FLiveLinkCameraFrameData Frame = LatestFrame();
+	EXPECT_EQ(Frame.PropertyValues[Iso], 3200.0f);
+	EXPECT_EQ(MetaData(Frame, TEXT("name")), "RED@" + Address);
+}
+
+TEST_F(RedRcpSource, TimecodeStringGoesIntoThatFrameOnly)
+{
+	const std::string Address = CameraAddress(6);
+	ConnectAndTakeDefaultAnswers(Address);
+
+	Camera->SetTextValue("TIMECODE", "12:34:56:07");
+	SendValueAndTake("TIMECODE");
+	FLiveLinkCameraFrameData Frame = LatestFrame();
+	EXPECT_EQ(MetaData(Frame, TEXT("TIMECODE")), "12:34:56:07");
+	EXPECT_EQ(MetaData(Frame, TEXT("name")), "RED@" + Address);
+	EXPECT_EQ(Frame.MetaData.StringMetaData.Num(), 2);
+
+	SendValueAndTake("ISO");
+	Frame = LatestFrame();
+	EXPECT_EQ(MetaData(Frame, TEXT("TIMECODE")), "<missing>");
+	EXPECT_EQ(MetaData(Frame, TEXT("name")), "RED@" + Address);
+}
+
+// Messages that arrive before Live Link hands the source its client are dropped whole, the camera's
+// "rcp_config" answer among them, so that connection never asks for parameters.
+TEST_F(RedRcpSource, MessagesBeforeReceiveClientAreDroppedAndAskForNothing)
+{
+	const FString NotReady = TEXT("LiveLink client not ready, buffering or discarding data");
+	FTestLog Log;
+	const std::string Address = CameraAddress(7);
+	StartCamera(Address);
+	ConstructSource(Address, "RED@");
+
+	// The camera's answer to the configuration request.
+	ASSERT_TRUE(WaitUntil([&] { return Log.Contains(NotReady); }));
+	ASSERT_TRUE(Camera->SendValue("COLOR_TEMPERATURE"));
+	ASSERT_TRUE(WaitUntil([&] { return Log.CountContaining(*NotReady) == 2; }));
+	for (const FTestLog::FLine& Line : Log.Lines())
+	{
+		if (Line.Message == NotReady)
+		{
+			EXPECT_EQ(Line.Category, FName(TEXT("ModuleLog")));
+			EXPECT_EQ(Line.Verbosity, ELogVerbosity::Warning);
+		}
+	}
+
+	AddToClient();
+	Camera->SetIntValue("ISO", 1234);
+	SendValueAndTake("ISO");
+	const FLiveLinkCameraFrameData Frame = LatestFrame();
+	EXPECT_EQ(Frame.PropertyValues[Iso], 1234.0f);
+	// Dropped before it was read: the color temperature was never stored.
+	EXPECT_EQ(Frame.PropertyValues[ColorTemperature], 0.0f);
+	EXPECT_EQ(FramesReceived(), 1);
+
+	// The close the source sends comes after anything it sent before, so the camera has seen it all.
+	RemoveFromClient();
+	ASSERT_TRUE(WaitForCameraDisconnect());
+	EXPECT_EQ(Camera->GetConfigRequestCount(), 1);
+	EXPECT_TRUE(Camera->GetRequestedIds().empty());
+	EXPECT_EQ(Camera->GetRequests().size(), 1u);
+}
+
+TEST_F(RedRcpSource, RefusedConnectionShowsErrorConnecting)
+{
+	// Nothing listens on this address.
+	AddSource(CameraAddress(8));
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Error Connecting"; }));
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+	// A failed connection leaves the source valid; stopping it only sets the flag.
+	EXPECT_TRUE(Source->IsSourceStillValid());
+	EXPECT_TRUE(Source->RequestSourceShutdown());
+	EXPECT_FALSE(Source->IsSourceStillValid());
+}
+
+TEST_F(RedRcpSource, CameraEndingTheConnectionShowsDisconnected)
+{
+	for (const bool bDrop : { false, true })
+	{
+		SCOPED_TRACE(bDrop ? "dropped" : "closed");
+		const std::string Address = CameraAddress(bDrop ? 10 : 9);
+		ConnectAndTakeDefaultAnswers(Address);
+		ASSERT_TRUE(bDrop ? Camera->DropConnection() : Camera->CloseConnection(1001, "going away"));
+		ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Disconnected"; }));
+
+		// No new connection: the source stays as it is until it is removed.
+		for (int32 Frame = 0; Frame < 10; ++Frame)
+		{
+			RunFrame();
+			FEngineLoopStandIn::WaitForWork(FrameWaitSeconds);
+		}
+		EXPECT_EQ(Camera->GetConnectionCount(), 1);
+		EXPECT_EQ(StatusOf(*Source), "Disconnected");
+		EXPECT_TRUE(Source->IsSourceStillValid());
+
+		RemoveFromClient();
+		Camera.reset();
+	}
+}
+
+TEST_F(RedRcpSource, ShutdownRequestClosesTheWebSocket)
+{
+	const std::string Address = CameraAddress(11);
+	ConnectAndTakeDefaultAnswers(Address);
+
+	EXPECT_TRUE(Source->RequestSourceShutdown());
+	EXPECT_FALSE(Source->IsSourceStillValid());
+	ASSERT_TRUE(WaitForCameraDisconnect());
+	EXPECT_EQ(Camera->GetLastClientCloseCode(), 1000);
+}
+
+// The client removes the source while the camera sends as fast as it can: the connection goes with it, and
+// the messages still on their way reach nothing.
+TEST_F(RedRcpSource, RemovalWhileTheCameraFloodsMessages)
+{
+	const std::string Address = CameraAddress(12);
+	StartCamera(Address);
+	Camera->SetUpdateRate(5000.0);
+	AddSource(Address);
+	ASSERT_TRUE(WaitForFramesReceived(DefaultAnswerFrames + 100));
+
+	RemoveFromClient();
+	EXPECT_TRUE(Client->GetSourceGuids().IsEmpty());
+	// The source asks for a normal closure but is released in the same frame, before the WebSocket may
+	// have written the close frame: the camera sees the connection go, with or without it.
+	ASSERT_TRUE(WaitForCameraDisconnect());
+	for (int32 Frame = 0; Frame < 10; ++Frame)
+	{
+		RunFrame();
+	}
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+}
+
+// Removed before its thread has bound the handlers or the connection is up: the source waits for its thread
+// and the WebSocket goes without raising an event on it.
+TEST_F(RedRcpSource, RemovalWhileConnecting)
+{
+	const std::string Address = CameraAddress(13);
+	StartCamera(Address);
+	AddSource(Address);
+	RemoveFromClient();
+	EXPECT_TRUE(Client->GetSourceGuids().IsEmpty());
+	ASSERT_TRUE(WaitUntil([this] { return !Camera->IsClientConnected(); }));
+	for (int32 Frame = 0; Frame < 10; ++Frame)
+	{
+		RunFrame();
+	}
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+	EXPECT_EQ(Camera->GetConfigRequestCount(), 0);
+}
