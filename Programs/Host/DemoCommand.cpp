@@ -1,22 +1,27 @@
 #include "DemoCommand.h"
 
+#include "HostArguments.h"
 #include "HostEngine.h"
 #include "SimulatedCameras/SimulatedArriCamera.h"
+#include "SimulatedCameras/SimulatedBlackmagicCamera.h"
+#include "SimulatedCameras/SimulatedCameraMotion.h"
 #include "SimulatedCameras/SimulatedRcp1Camera.h"
+#include "SimulatedCameras/SimulatedRcp2Camera.h"
 #include "SourceKinds.h"
 #include "WatchCommand.h"
 
-#include <bit>
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
+
+DEFINE_LOG_CATEGORY_STATIC(LogVantrelDemo, Log, All);
 
 namespace
 {
 	/** The password the demo camera expects; the source logs in with it from the connection string. */
 	constexpr const char* DemoCameraPassword = "mintreed";
-	/** How often the cameras' values move: often enough to look smooth, seldom enough to read. */
-	constexpr double ValueStepSeconds = 0.1;
 	/** The ARRI camera's event rate swings between these (rounds of events per second) ... */
 	constexpr double MinEventRate = 2.0;
 	constexpr double MaxEventRate = 25.0;
@@ -24,20 +29,26 @@ namespace
 	constexpr double EventRatePeriodSeconds = 8.0;
 	/** Updates per second of the RCP1 camera. */
 	constexpr double Rcp1UpdateRate = 10.0;
-	/** Exposure angles the ARRI camera steps through, in degrees, one per ExposureStepSeconds. */
-	constexpr float ExposureAngles[] = { 180.0f, 172.8f, 90.0f, 45.0f, 270.0f };
-	constexpr double ExposureStepSeconds = 2.0;
-	/** Recording toggles with this period, so the record state changes too. */
-	constexpr double RecordPeriodSeconds = 6.0;
-	/** The RCP1 camera's timecode runs at this rate. */
-	constexpr int32 TimecodeFramesPerSecond = 24;
+	/** The RCP2 and Blackmagic cameras send one value per message: every value twice a second. */
+	constexpr double WebSocketRoundsPerSecond = 2.0;
 
-	// The CAP variables the demo moves.
-	constexpr std::uint16_t ArriRecordStateId = 0x40;
-	constexpr std::uint16_t ArriExposureAngleId = 0x63;
-	constexpr std::uint16_t ArriFocusDistanceId = 0x82;
-	constexpr std::uint16_t ArriIrisId = 0x83;
-	constexpr std::uint16_t ArriZoomId = 0x84;
+	/**
+	 * RCP2 has no port of its own choosing (the source always dials 9998), so its camera needs a loopback
+	 * address of its own: the first of these that is free, 127.0.0.2 unless another demo holds it.
+	 */
+	constexpr int Rcp2FirstHost = 2;
+	constexpr int Rcp2LastHost = 9;
+
+	/** The four cameras of the demo; the RCP2 one is missing when no address of its range was free. */
+	struct FDemoCameras
+	{
+		explicit FDemoCameras(const FSimulatedArriCameraConfig& InArriConfig) : Arri(InArriConfig) {}
+
+		FSimulatedArriCamera Arri;
+		FSimulatedRcp1Camera Rcp1;
+		std::unique_ptr<FSimulatedRcp2Camera> Rcp2;
+		FSimulatedBlackmagicCamera Blackmagic;
+	};
 
 	/** Goes from Low to High and back over PeriodSeconds. */
 	double Triangle(double Seconds, double PeriodSeconds, double Low, double High)
@@ -47,45 +58,45 @@ namespace
 		return Low + (High - Low) * Up;
 	}
 
-	bool IsRecording(double Seconds)
+	/** Every camera shows the one motion that vantrel-simcam shows too; only the ARRI camera's pace varies. */
+	void MoveCameras(FDemoCameras& Cameras, double Seconds)
 	{
-		return std::fmod(Seconds, RecordPeriodSeconds) >= RecordPeriodSeconds / 2.0;
+		const FSimCameraValues Values = SimCameraMotion::ValuesAt(Seconds);
+		Cameras.Arri.ApplyCameraValues(Values);
+		Cameras.Rcp1.ApplyCameraValues(Values);
+		if (Cameras.Rcp2)
+		{
+			Cameras.Rcp2->ApplyCameraValues(Values);
+		}
+		Cameras.Blackmagic.ApplyCameraValues(Values);
+		Cameras.Arri.SetEventRate(Triangle(Seconds, EventRatePeriodSeconds, MinEventRate, MaxEventRate));
 	}
 
-	std::uint32_t Int32Bits(double Value)
+	/**
+	 * Starts the RCP2 camera on port 9998 of the first free address from 127.0.0.Rcp2FirstHost on, saying so in
+	 * the log when it is not the first; null, after a warning, when none is free.
+	 */
+	std::unique_ptr<FSimulatedRcp2Camera> StartRcp2Camera(const FSimCameraValues& InValues)
 	{
-		return static_cast<std::uint32_t>(static_cast<std::int32_t>(Value));
-	}
-
-	void MoveArriValues(FSimulatedArriCamera& Camera, double Seconds)
-	{
-		using namespace SimCap;
-		// Focus in tenths, iris linear (1000 per stop from T1), zoom in thousandths of a millimetre.
-		Camera.SetVariable(ArriFocusDistanceId, Int32Bits(Triangle(Seconds, 10.0, 5000, 60000)), TypeInt32);
-		Camera.SetVariable(ArriIrisId, Int32Bits(Triangle(Seconds, 8.0, 2000, 8000)), TypeInt32);
-		Camera.SetVariable(ArriZoomId, Int32Bits(Triangle(Seconds, 6.0, 24000, 70000)), TypeInt32);
-		// The exposure angle in degrees, as a float32.
-		const size_t Step = static_cast<size_t>(Seconds / ExposureStepSeconds) % std::size(ExposureAngles);
-		Camera.SetVariable(ArriExposureAngleId, std::bit_cast<std::uint32_t>(ExposureAngles[Step]), TypeFloat32);
-		Camera.SetVariable(ArriRecordStateId, IsRecording(Seconds) ? 1u : 0u, TypeUInt32);
-		Camera.SetEventRate(Triangle(Seconds, EventRatePeriodSeconds, MinEventRate, MaxEventRate));
-	}
-
-	void MoveRcp1Values(FSimulatedRcp1Camera& Camera, double Seconds)
-	{
-		const int32 Near = static_cast<int32>(Triangle(Seconds, 10.0, 800, 2000));
-		Camera.SetValue("FOCUSN", std::to_string(Near));
-		Camera.SetValue("FOCUSF", std::to_string(Near + 2000));
-		Camera.SetValue("FLENGTH", std::to_string(static_cast<int32>(Triangle(Seconds, 6.0, 2400, 7000))));
-		Camera.SetValue("APRTR", std::to_string(static_cast<int32>(Triangle(Seconds, 8.0, 28, 110))));
-		Camera.SetValue("RECORD", IsRecording(Seconds) ? "1" : "0");
-		// POSTTC packs hours, minutes, seconds and frames into the low four bytes, high to low.
-		const int64 Frames = static_cast<int64>(Seconds * TimecodeFramesPerSecond);
-		const int64 Packed = ((Frames / (3600 * TimecodeFramesPerSecond)) % 24) << 24
-			| ((Frames / (60 * TimecodeFramesPerSecond)) % 60) << 16
-			| ((Frames / TimecodeFramesPerSecond) % 60) << 8
-			| (Frames % TimecodeFramesPerSecond);
-		Camera.SetValue("POSTTC", std::to_string(Packed));
+		for (int Host = Rcp2FirstHost; Host <= Rcp2LastHost; ++Host)
+		{
+			const std::string Address = "127.0.0." + std::to_string(Host);
+			auto Camera = std::make_unique<FSimulatedRcp2Camera>();
+			Camera->ApplyCameraValues(InValues);
+			Camera->SetUpdateRate(WebSocketRoundsPerSecond * double(FSimulatedRcp2Camera::RequestedIds().size()));
+			if (Camera->Start(Address, FSimulatedRcp2Camera::DefaultPort))
+			{
+				if (Host != Rcp2FirstHost)
+				{
+					UE_LOG(LogVantrelDemo, Warning, TEXT("127.0.0.%d:%u is taken; the simulated RCP2 camera listens on %s:%u instead"), Rcp2FirstHost,
+						unsigned(FSimulatedRcp2Camera::DefaultPort), UTF8_TO_TCHAR(Address.c_str()), unsigned(FSimulatedRcp2Camera::DefaultPort));
+				}
+				return Camera;
+			}
+		}
+		UE_LOG(LogVantrelDemo, Warning, TEXT("no address from 127.0.0.%d to 127.0.0.%d has port %u free; the demo runs without the RCP2 camera"),
+			Rcp2FirstHost, Rcp2LastHost, unsigned(FSimulatedRcp2Camera::DefaultPort));
+		return nullptr;
 	}
 
 	FString LoopbackConnection(std::uint16_t Port, const char* Rest)
@@ -103,17 +114,15 @@ bool HostDemoCommand::ParseArguments(const TArray<FString>& Args, FDemoOptions& 
 			OutOptions.bJson = true;
 			continue;
 		}
-		if (Args[Index] == TEXT("--seconds") && Index + 1 < Args.Num())
+		if (Args[Index] == TEXT("--seconds"))
 		{
-			const std::string Text = TCHAR_TO_UTF8(*Args[Index + 1]);
-			char* End = nullptr;
-			const double Seconds = std::strtod(Text.c_str(), &End);
-			if (!Text.empty() && *End == '\0' && Seconds > 0.0 && std::isfinite(Seconds))
+			if (Index + 1 < Args.Num() && HostArguments::ParseSeconds(Args[Index + 1], OutOptions.Seconds))
 			{
-				OutOptions.Seconds = Seconds;
 				++Index;
 				continue;
 			}
+			OutError = FString::Printf(TEXT("--seconds needs %s"), HostArguments::SecondsForm);
+			return false;
 		}
 		OutError = FString::Printf(TEXT("demo takes [--json] [--seconds N], not %s"), *Args[Index]);
 		return false;
@@ -125,37 +134,48 @@ int32 HostDemoCommand::Run(FHostEngine& Engine, const FDemoOptions& Options)
 {
 	FSimulatedArriCameraConfig ArriConfig;
 	ArriConfig.Password = DemoCameraPassword;
-	FSimulatedArriCamera Arri(ArriConfig);
-	FSimulatedRcp1Camera Rcp1;
-	MoveArriValues(Arri, 0.0);
-	MoveRcp1Values(Rcp1, 0.0);
+	FDemoCameras Cameras(ArriConfig);
+	MoveCameras(Cameras, 0.0);
 	std::vector<std::string> Rcp1Updates = FSimulatedRcp1Camera::RequestedIds();
 	Rcp1Updates.push_back("POSTTC");
-	Rcp1.SetUpdateRate(Rcp1UpdateRate, Rcp1Updates);
-	if (!Arri.Start(0) || !Rcp1.Start(0))
+	Cameras.Rcp1.SetUpdateRate(Rcp1UpdateRate, Rcp1Updates);
+	Cameras.Blackmagic.SetEventRate(WebSocketRoundsPerSecond * double(FSimulatedBlackmagicCamera::PropertyPaths().size()));
+	if (!Cameras.Arri.Start(0) || !Cameras.Rcp1.Start(0) || !Cameras.Blackmagic.Start("127.0.0.1", 0))
 	{
 		HostPrintError(TEXT("cannot start the simulated cameras on 127.0.0.1"));
 		return HostExitCode::Failed;
 	}
+	Cameras.Rcp2 = StartRcp2Camera(SimCameraMotion::ValuesAt(0.0));
 
 	FWatchOptions Watch;
 	Watch.bJson = Options.bJson;
 	Watch.Seconds = Options.Seconds;
-	Watch.Sources.Add(FWatchSourceRequest{ HostSourceKinds::Find(TEXT("arri")), LoopbackConnection(Arri.GetPort(), DemoCameraPassword) });
-	Watch.Sources.Add(FWatchSourceRequest{ HostSourceKinds::Find(TEXT("rcp1")), LoopbackConnection(Rcp1.GetPort(), "") });
+	Watch.Sources.Add(FWatchSourceRequest{ HostSourceKinds::Find(TEXT("arri")), LoopbackConnection(Cameras.Arri.GetPort(), DemoCameraPassword) });
+	Watch.Sources.Add(FWatchSourceRequest{ HostSourceKinds::Find(TEXT("rcp1")), LoopbackConnection(Cameras.Rcp1.GetPort(), "") });
+	if (Cameras.Rcp2)
+	{
+		Watch.Sources.Add(FWatchSourceRequest{ HostSourceKinds::Find(TEXT("rcp2")), FString(UTF8_TO_TCHAR(Cameras.Rcp2->GetAddress().c_str())) });
+	}
+	Watch.Sources.Add(FWatchSourceRequest{ HostSourceKinds::Find(TEXT("blackmagic")),
+		FString::Printf(TEXT("127.0.0.1:%u"), unsigned(Cameras.Blackmagic.GetPort())) });
 
-	double NextValueStep = ValueStepSeconds;
+	const double StepSeconds = std::chrono::duration<double>(SimCameraMotion::StepInterval).count();
+	double NextStep = StepSeconds;
 	const int32 ExitCode = HostWatchCommand::Run(Engine, Watch, [&](double ElapsedSeconds)
 	{
-		if (ElapsedSeconds >= NextValueStep)
+		if (ElapsedSeconds >= NextStep)
 		{
-			NextValueStep = ElapsedSeconds + ValueStepSeconds;
-			MoveArriValues(Arri, ElapsedSeconds);
-			MoveRcp1Values(Rcp1, ElapsedSeconds);
+			NextStep = ElapsedSeconds + StepSeconds;
+			MoveCameras(Cameras, ElapsedSeconds);
 		}
 	});
 
-	Arri.Stop();
-	Rcp1.Stop();
+	Cameras.Arri.Stop();
+	Cameras.Rcp1.Stop();
+	if (Cameras.Rcp2)
+	{
+		Cameras.Rcp2->Stop();
+	}
+	Cameras.Blackmagic.Stop();
 	return ExitCode;
 }

@@ -1,4 +1,4 @@
-// "vantrel-livelink demo": two simulated cameras on 127.0.0.1 and the watch on them, so the plug-in can be
+// "vantrel-livelink demo": four simulated cameras on loopback and the watch on them, so the plug-in can be
 // seen at work without a camera.
 #pragma once
 
@@ -21,9 +21,11 @@ namespace HostDemoCommand
 	bool ParseArguments(const TArray<FString>& Args, FDemoOptions& OutOptions, FString& OutError);
 
 	/**
-	 * Starts a simulated ARRI CAP camera (with a password and an event rate that rises and falls) and a simulated
-	 * RED RCP1 camera on ephemeral loopback ports, watches one source for each exactly as "watch" does, with
-	 * their connection strings, and stops the cameras. Returns the exit code.
+	 * Starts simulated cameras, all moving as SimCameraMotion says: ARRI CAP (with a password and an event rate
+	 * that rises and falls) and RED RCP1 on ephemeral ports of 127.0.0.1, RED RCP2 on port 9998 of 127.0.0.2
+	 * (or of the next free address up to 127.0.0.9, said in a LogVantrelDemo warning; none free: the demo goes on
+	 * without it, after a warning), Blackmagic on an ephemeral port of 127.0.0.1. Watches one source for each
+	 * exactly as "watch" does, with their connection strings, and stops the cameras. Returns the exit code.
 	 */
 	int32 Run(FHostEngine& Engine, const FDemoOptions& Options);
 }

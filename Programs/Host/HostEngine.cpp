@@ -4,6 +4,7 @@
 #include "Engine/Engine.h"
 #include "LiveLinkClient.h"
 #include "LiveLinkModule.h"
+#include "Misc/EngineLoopStandIn.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/ScopeLock.h"
@@ -66,7 +67,7 @@ bool FHostEngine::Startup(const FHostEngineSettings& InSettings)
 	LogDevice = std::make_unique<FHostLogDevice>(*this);
 	GLog->AddOutputDevice(LogDevice.get());
 
-	// The main thread pumps the game-thread queue from now on, as the editor's main loop does.
+	// The main thread runs the engine's frames from now on, as the editor's main loop does.
 	FTaskGraphInterface::Get().AttachToThread(ENamedThreads::GameThread);
 
 	GEngine = NewObject<UEngine>();
@@ -80,7 +81,7 @@ bool FHostEngine::Startup(const FHostEngineSettings& InSettings)
 		HostPrintError(TEXT("cannot load the LiveLink module"));
 		return false;
 	}
-	// Bound before any source exists: binding is not synchronised with pushes from other threads.
+	// Bound before any source exists, so no data a source pushes goes unseen.
 	Client->OnLiveLinkSubjectStaticDataAdded().AddRaw(this, &FHostEngine::OnStaticDataAdded);
 	Client->OnLiveLinkSubjectFrameDataAdded().AddRaw(this, &FHostEngine::OnFrameDataAdded);
 
@@ -121,15 +122,10 @@ void FHostEngine::Shutdown()
 	GLog->SetStandardErrorEnabled(bStandardErrorWasEnabled);
 }
 
-void FHostEngine::Pump(double MaxWaitSeconds)
+void FHostEngine::RunFrame(double MaxWaitSeconds)
 {
-	FTaskGraphInterface& TaskGraph = FTaskGraphInterface::Get();
-	TaskGraph.WaitForGameThreadTasks(MaxWaitSeconds);
-	TaskGraph.ProcessThreadUntilIdle(ENamedThreads::GameThread);
-	if (Client)
-	{
-		Client->Tick();
-	}
+	FEngineLoopStandIn::WaitForWork(MaxWaitSeconds);
+	FEngineLoopStandIn::Tick();
 }
 
 FLiveLinkClient& FHostEngine::GetClient() const
@@ -154,7 +150,7 @@ void FHostEngine::AddEvent(FHostEvent&& Event)
 
 void FHostEngine::OnStaticDataAdded(const FLiveLinkSubjectKey& SubjectKey, TSubclassOf<ULiveLinkRole> Role, const FLiveLinkStaticDataStruct& StaticData)
 {
-	// Runs under the client's lock on the pushing thread: take a copy and leave.
+	// The client raises it on the game thread while a frame applies the pushes: take a copy and leave.
 	FHostEvent Event;
 	Event.Kind = FHostEvent::EKind::StaticData;
 	Event.SubjectKey = SubjectKey;

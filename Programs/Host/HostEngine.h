@@ -1,5 +1,5 @@
-// FHostEngine: brings the engine stand-in up and down as the editor would around the plug-in, pumps the game
-// thread, and records what the engine reports (log lines, Live Link pushes, on-screen messages) for the host's
+// FHostEngine: brings the engine stand-in up and down as the editor would around the plug-in, runs its frames,
+// and records what the engine reports (log lines, Live Link pushes, on-screen messages) for the host's
 // commands to show.
 #pragma once
 
@@ -47,7 +47,7 @@ struct FHostEvent
 	FName Category;
 	ELogVerbosity::Type Verbosity = ELogVerbosity::Log;
 
-	// StaticData and FrameData: a copy of what was pushed, taken on the pushing thread.
+	// StaticData and FrameData: a copy of what the client applied.
 	FLiveLinkSubjectKey SubjectKey;
 	TSubclassOf<ULiveLinkRole> Role;
 	FLiveLinkStaticDataStruct StaticData;
@@ -84,8 +84,15 @@ public:
 	/** Shuts the modules down (newest first), destroys GEngine and takes the log device away. */
 	void Shutdown();
 
-	/** Sleeps until a game-thread task is posted or MaxWaitSeconds pass, runs the queued tasks and ticks the client. */
-	void Pump(double MaxWaitSeconds);
+	/** The longest the host waits between two frames: the editor's 60 frames a second. */
+	static constexpr double FrameSeconds = 1.0 / 60.0;
+
+	/**
+	 * Runs one engine frame as the editor's main loop does: sleeps until there is work (a game-thread task was
+	 * posted) or MaxWaitSeconds pass, then ticks the engine loop, which runs the game-thread tasks and has the
+	 * Live Link client apply what the sources pushed since the last frame.
+	 */
+	void RunFrame(double MaxWaitSeconds = FrameSeconds);
 
 	FLiveLinkClient& GetClient() const;
 

@@ -1,8 +1,10 @@
 #include "HostSourceFactory.h"
 
 #include "ArriCapLiveLinkSource.h"
+#include "BlackmagicSource.h"
 #include "Interfaces/IPv4/IPv4Endpoint.h"
 #include "RedRcp1LiveLinkSource.h"
+#include "RedRcpSource.h"
 #include "VantrelLiveLinkModule.h"
 
 TSharedPtr<ILiveLinkSource> HostSourceFactory::CreateArriCapSource(const FString& ConnectionString)
@@ -36,4 +38,23 @@ TSharedPtr<ILiveLinkSource> HostSourceFactory::CreateRedRcp1Source(const FString
 		return TSharedPtr<ILiveLinkSource>();
 	}
 	return MakeShared<FRedRcp1LiveLinkSource, ESPMode::ThreadSafe>(Endpoint, FString());
+}
+
+TSharedPtr<ILiveLinkSource> HostSourceFactory::CreateRedRcpSource(const FString& ConnectionString)
+{
+	// No test that the text is an address: the source puts it into its URL as it is.
+	if (ConnectionString.Equals(TEXT(""), ESearchCase::IgnoreCase))
+	{
+		return TSharedPtr<ILiveLinkSource>();
+	}
+	return MakeShared<FRedRcpSource, ESPMode::ThreadSafe>(ConnectionString);
+}
+
+TSharedPtr<ILiveLinkSource> HostSourceFactory::CreateBlackmagicSource(const FString& ConnectionString)
+{
+	if (ConnectionString.Equals(TEXT(""), ESearchCase::IgnoreCase))
+	{
+		return TSharedPtr<ILiveLinkSource>();
+	}
+	return MakeShared<FBlackmagicSource, ESPMode::ThreadSafe>(ConnectionString);
 }

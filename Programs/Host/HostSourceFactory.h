@@ -23,4 +23,13 @@ namespace HostSourceFactory
 	 * logs "Cant parse IP" (ModuleLog, Warning) and no source is made.
 	 */
 	TSharedPtr<ILiveLinkSource> CreateRedRcp1Source(const FString& ConnectionString);
+
+	/** The camera's address as it is: any text but an empty one (no source, nothing logged). */
+	TSharedPtr<ILiveLinkSource> CreateRedRcpSource(const FString& ConnectionString);
+
+	/**
+	 * The camera's address, with ":Port" if it carries one, as it is: any text but an empty one (no source,
+	 * nothing logged).
+	 */
+	TSharedPtr<ILiveLinkSource> CreateBlackmagicSource(const FString& ConnectionString);
 }

@@ -28,9 +28,10 @@ namespace
 			"  types   lists the reflected types the editor sees under /Script/VantrelLiveLink\n"
 			"  watch   adds Live Link sources made from connection strings, as the plug-in's factories make them,\n"
 			"          and shows their status and subjects until N seconds have passed or SIGINT/SIGTERM\n"
-			"  demo    simulated ARRI CAP and RED RCP1 cameras on 127.0.0.1, watched (default %.0f seconds)\n"
+			"  demo    simulated ARRI CAP, RED RCP1, RED RCP2 and Blackmagic cameras on loopback, watched (default %.0f seconds)\n"
 			"\n"
-			"  --json  one JSON object per line instead of the table: source, static, frame, log and screen events\n"
+			"  --json  one JSON object per line instead of the table: source, static, frame, log and screen events,\n"
+			"          then one end event with the counts\n"
 			"\n"
 			"  KIND is an entry's display name or its alias, ignoring case:\n",
 			FDemoOptions::DefaultSeconds);
@@ -39,8 +40,14 @@ namespace
 			std::fprintf(Out, "    %-12s \"%s\"%s\n", TCHAR_TO_UTF8(Kind.Alias), TCHAR_TO_UTF8(Kind.DisplayName),
 				Kind.IsAvailable() ? "" : "  (not available in this build)");
 		}
-		std::fprintf(Out,
-			"  CONNECTION as the entry's factory reads it: arri \"A.B.C.D:PORT,PASSWORD\", rcp1 \"A.B.C.D:PORT,\"\n");
+		std::fprintf(Out, "  CONNECTION as the entry's factory reads it:\n");
+		for (const FHostSourceKind& Kind : HostSourceKinds::GetAll())
+		{
+			if (Kind.IsAvailable())
+			{
+				std::fprintf(Out, "    %-12s \"%s\"\n", TCHAR_TO_UTF8(Kind.Alias), TCHAR_TO_UTF8(Kind.ConnectionForm));
+			}
+		}
 	}
 
 	/** Runs one command between engine start-up and shut-down. */

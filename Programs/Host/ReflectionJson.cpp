@@ -1,95 +1,80 @@
 #include "ReflectionJson.h"
 
-#include "JsonWriter.h"
+#include "HostJson.h"
 #include "UObject/Class.h"
 #include "UObject/UnrealType.h"
 
 namespace
 {
-	void WriteVector(FHostJsonWriter& Writer, const FVector& InVector)
+	using FJsonValues = TArray<TSharedPtr<FJsonValue>>;
+
+	TSharedRef<FJsonValue> ArrayOf(FJsonValues&& Values)
 	{
-		Writer.BeginArray();
-		Writer.Double(InVector.X);
-		Writer.Double(InVector.Y);
-		Writer.Double(InVector.Z);
-		Writer.EndArray();
+		return MakeShared<FJsonValueArray>(MoveTemp(Values));
 	}
 
-	/** Writes the core structs whose reflection lacks members; false for every other struct. */
-	bool WriteCoreStruct(FHostJsonWriter& Writer, const UScriptStruct* InStruct, const void* InValue)
+	TSharedRef<FJsonValue> ObjectOf(const TSharedRef<FJsonObject>& Object)
+	{
+		return MakeShared<FJsonValueObject>(Object);
+	}
+
+	TSharedRef<FJsonValue> VectorToJson(const FVector& InVector)
+	{
+		return ArrayOf({ HostJson::Number(InVector.X), HostJson::Number(InVector.Y), HostJson::Number(InVector.Z) });
+	}
+
+	/** The core structs whose reflection lacks members; null for every other struct. */
+	TSharedPtr<FJsonValue> CoreStructToJson(const UScriptStruct* InStruct, const void* InValue)
 	{
 		if (InStruct == TBaseStructure<FQualifiedFrameTime>::Get())
 		{
 			// FFrameTime keeps its sub-frame private, so the reflected struct has no SubFrame member.
 			const FQualifiedFrameTime& Time = *static_cast<const FQualifiedFrameTime*>(InValue);
-			Writer.BeginObject();
-			Writer.Key("Frame");
-			Writer.Int(Time.Time.GetFrame().Value);
-			Writer.Key("SubFrame");
-			Writer.Float(Time.Time.GetSubFrame());
-			Writer.Key("Rate");
-			Writer.BeginArray();
-			Writer.Int(Time.Rate.Numerator);
-			Writer.Int(Time.Rate.Denominator);
-			Writer.EndArray();
-			Writer.EndObject();
-			return true;
+			const TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
+			Object->SetField(TEXT("Frame"), HostJson::Number(Time.Time.GetFrame().Value));
+			Object->SetField(TEXT("SubFrame"), HostJson::Number(Time.Time.GetSubFrame()));
+			Object->SetField(TEXT("Rate"), ArrayOf({ HostJson::Number(Time.Rate.Numerator), HostJson::Number(Time.Rate.Denominator) }));
+			return ObjectOf(Object);
 		}
 		if (InStruct == TBaseStructure<FTransform>::Get())
 		{
 			// FTransform's parts are private in Core; its reflected struct is empty.
 			const FTransform& Transform = *static_cast<const FTransform*>(InValue);
 			const FQuat Rotation = Transform.GetRotation();
-			Writer.BeginObject();
-			Writer.Key("Translation");
-			WriteVector(Writer, Transform.GetTranslation());
-			Writer.Key("Rotation");
-			Writer.BeginArray();
-			Writer.Double(Rotation.X);
-			Writer.Double(Rotation.Y);
-			Writer.Double(Rotation.Z);
-			Writer.Double(Rotation.W);
-			Writer.EndArray();
-			Writer.Key("Scale3D");
-			WriteVector(Writer, Transform.GetScale3D());
-			Writer.EndObject();
-			return true;
+			const TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
+			Object->SetField(TEXT("Translation"), VectorToJson(Transform.GetTranslation()));
+			Object->SetField(TEXT("Rotation"),
+				ArrayOf({ HostJson::Number(Rotation.X), HostJson::Number(Rotation.Y), HostJson::Number(Rotation.Z), HostJson::Number(Rotation.W) }));
+			Object->SetField(TEXT("Scale3D"), VectorToJson(Transform.GetScale3D()));
+			return ObjectOf(Object);
 		}
 		if (InStruct == TBaseStructure<FGuid>::Get())
 		{
-			Writer.String(static_cast<const FGuid*>(InValue)->ToString());
-			return true;
+			return HostJson::String(static_cast<const FGuid*>(InValue)->ToString());
 		}
-		return false;
+		return TSharedPtr<FJsonValue>();
 	}
 
-	void WriteNumber(FHostJsonWriter& Writer, const FNumericProperty* InProperty, const void* InValue)
+	TSharedRef<FJsonValue> NumberToJson(const FNumericProperty* InProperty, const void* InValue)
 	{
 		if (const UEnum* Enum = InProperty->GetIntPropertyEnum())
 		{
-			Writer.String(Enum->GetNameStringByValue(InProperty->GetSignedIntPropertyValue(InValue)));
+			return HostJson::String(Enum->GetNameStringByValue(InProperty->GetSignedIntPropertyValue(InValue)));
 		}
-		else if (CastField<FFloatProperty>(InProperty))
+		if (InProperty->IsFloatingPoint())
 		{
-			// Written as float, not widened: 2.8f reads back as 2.8, not 2.7999999523162842.
-			Writer.Float(*static_cast<const float*>(InValue));
+			// A float is widened to double: 2.8f shows as 2.7999999523162842, the value it really holds.
+			return HostJson::Number(InProperty->GetFloatingPointPropertyValue(InValue));
 		}
-		else if (InProperty->IsFloatingPoint())
+		if (CastField<FByteProperty>(InProperty) || CastField<FUInt16Property>(InProperty) || CastField<FUInt32Property>(InProperty)
+			|| CastField<FUInt64Property>(InProperty))
 		{
-			Writer.Double(InProperty->GetFloatingPointPropertyValue(InValue));
+			return HostJson::Number(double(InProperty->GetUnsignedIntPropertyValue(InValue)));
 		}
-		else if (CastField<FByteProperty>(InProperty) || CastField<FUInt16Property>(InProperty)
-			|| CastField<FUInt32Property>(InProperty) || CastField<FUInt64Property>(InProperty))
-		{
-			Writer.UInt(InProperty->GetUnsignedIntPropertyValue(InValue));
-		}
-		else
-		{
-			Writer.Int(InProperty->GetSignedIntPropertyValue(InValue));
-		}
+		return HostJson::Number(double(InProperty->GetSignedIntPropertyValue(InValue)));
 	}
 
-	void WriteMap(FHostJsonWriter& Writer, const FMapProperty* InProperty, const void* InValue)
+	TSharedRef<FJsonValue> MapToJson(const FMapProperty* InProperty, const void* InValue)
 	{
 		const FScriptMapHelper Map(InProperty, InValue);
 		const FProperty* KeyProperty = Map.GetKeyProperty();
@@ -98,102 +83,90 @@ namespace
 		if (bNameKeys || CastField<FStrProperty>(KeyProperty))
 		{
 			// Keys that are text make the map an object, as StringMetaData reads best.
-			Writer.BeginObject();
+			const TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
 			for (int32 Index = 0; Index < Map.Num(); ++Index)
 			{
 				const void* Key = Map.GetKeyPtr(Index);
-				Writer.Key(bNameKeys ? static_cast<const FName*>(Key)->ToString() : *static_cast<const FString*>(Key));
-				HostReflectionJson::WriteValue(Writer, ValueProperty, Map.GetValuePtr(Index));
+				Object->SetField(bNameKeys ? static_cast<const FName*>(Key)->ToString() : *static_cast<const FString*>(Key),
+					HostReflectionJson::ValueToJson(ValueProperty, Map.GetValuePtr(Index)));
 			}
-			Writer.EndObject();
-			return;
+			return ObjectOf(Object);
 		}
-		Writer.BeginArray();
+		FJsonValues Pairs;
 		for (int32 Index = 0; Index < Map.Num(); ++Index)
 		{
-			Writer.BeginArray();
-			HostReflectionJson::WriteValue(Writer, KeyProperty, Map.GetKeyPtr(Index));
-			HostReflectionJson::WriteValue(Writer, ValueProperty, Map.GetValuePtr(Index));
-			Writer.EndArray();
+			Pairs.Add(ArrayOf({ HostReflectionJson::ValueToJson(KeyProperty, Map.GetKeyPtr(Index)),
+				HostReflectionJson::ValueToJson(ValueProperty, Map.GetValuePtr(Index)) }));
 		}
-		Writer.EndArray();
+		return ArrayOf(MoveTemp(Pairs));
 	}
 }
 
-void HostReflectionJson::WriteStruct(FHostJsonWriter& Writer, const UStruct* InStruct, const void* InData)
+TSharedRef<FJsonObject> HostReflectionJson::StructToJson(const UStruct* InStruct, const void* InData)
 {
-	Writer.BeginObject();
+	const TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
 	for (TFieldIterator<FProperty> It(InStruct); It; ++It)
 	{
-		Writer.Key(It->GetName());
-		WriteValue(Writer, *It, It->ContainerPtrToValuePtr<void>(InData));
+		Object->SetField(It->GetName(), ValueToJson(*It, It->ContainerPtrToValuePtr<void>(InData)));
 	}
-	Writer.EndObject();
+	return Object;
 }
 
-void HostReflectionJson::WriteValue(FHostJsonWriter& Writer, const FProperty* InProperty, const void* InValue)
+TSharedRef<FJsonValue> HostReflectionJson::ValueToJson(const FProperty* InProperty, const void* InValue)
 {
 	if (const FBoolProperty* BoolProperty = CastField<FBoolProperty>(InProperty))
 	{
-		Writer.Bool(BoolProperty->GetPropertyValue(InValue));
+		return MakeShared<FJsonValueBoolean>(BoolProperty->GetPropertyValue(InValue));
 	}
-	else if (const FNumericProperty* NumericProperty = CastField<FNumericProperty>(InProperty))
+	if (const FNumericProperty* NumericProperty = CastField<FNumericProperty>(InProperty))
 	{
-		WriteNumber(Writer, NumericProperty, InValue);
+		return NumberToJson(NumericProperty, InValue);
 	}
-	else if (const FEnumProperty* EnumProperty = CastField<FEnumProperty>(InProperty))
+	if (const FEnumProperty* EnumProperty = CastField<FEnumProperty>(InProperty))
 	{
 		const int64 Value = EnumProperty->GetUnderlyingProperty()->GetSignedIntPropertyValue(InValue);
-		Writer.String(EnumProperty->GetEnum()->GetNameStringByValue(Value));
+		return HostJson::String(EnumProperty->GetEnum()->GetNameStringByValue(Value));
 	}
-	else if (CastField<FStrProperty>(InProperty))
+	if (CastField<FStrProperty>(InProperty))
 	{
-		Writer.String(*static_cast<const FString*>(InValue));
+		return HostJson::String(*static_cast<const FString*>(InValue));
 	}
-	else if (CastField<FNameProperty>(InProperty))
+	if (CastField<FNameProperty>(InProperty))
 	{
-		Writer.String(static_cast<const FName*>(InValue)->ToString());
+		return HostJson::String(static_cast<const FName*>(InValue)->ToString());
 	}
-	else if (CastField<FTextProperty>(InProperty))
+	if (CastField<FTextProperty>(InProperty))
 	{
-		Writer.String(static_cast<const FText*>(InValue)->ToString());
+		return HostJson::String(static_cast<const FText*>(InValue)->ToString());
 	}
-	else if (const FStructProperty* StructProperty = CastField<FStructProperty>(InProperty))
+	if (const FStructProperty* StructProperty = CastField<FStructProperty>(InProperty))
 	{
-		if (!WriteCoreStruct(Writer, StructProperty->Struct, InValue))
+		if (const TSharedPtr<FJsonValue> Core = CoreStructToJson(StructProperty->Struct, InValue))
 		{
-			WriteStruct(Writer, StructProperty->Struct, InValue);
+			return Core.ToSharedRef();
 		}
+		return ObjectOf(StructToJson(StructProperty->Struct, InValue));
 	}
-	else if (const FArrayProperty* ArrayProperty = CastField<FArrayProperty>(InProperty))
+	if (const FArrayProperty* ArrayProperty = CastField<FArrayProperty>(InProperty))
 	{
 		const FScriptArrayHelper Array(ArrayProperty, InValue);
-		Writer.BeginArray();
+		FJsonValues Elements;
+		Elements.Reserve(Array.Num());
 		for (int32 Index = 0; Index < Array.Num(); ++Index)
 		{
-			WriteValue(Writer, ArrayProperty->Inner, Array.GetRawPtr(Index));
+			Elements.Add(ValueToJson(ArrayProperty->Inner, Array.GetRawPtr(Index)));
 		}
-		Writer.EndArray();
+		return ArrayOf(MoveTemp(Elements));
 	}
-	else if (const FMapProperty* MapProperty = CastField<FMapProperty>(InProperty))
+	if (const FMapProperty* MapProperty = CastField<FMapProperty>(InProperty))
 	{
-		WriteMap(Writer, MapProperty, InValue);
+		return MapToJson(MapProperty, InValue);
 	}
-	else if (const FObjectPropertyBase* ObjectProperty = CastField<FObjectPropertyBase>(InProperty))
+	if (const FObjectPropertyBase* ObjectProperty = CastField<FObjectPropertyBase>(InProperty))
 	{
 		const UObject* Object = ObjectProperty->GetObjectPropertyValue(InValue);
-		if (Object)
-		{
-			Writer.String(Object->GetPathName());
-		}
-		else
-		{
-			Writer.Null();
-		}
+		return Object ? HostJson::String(Object->GetPathName()) : TSharedRef<FJsonValue>(MakeShared<FJsonValueNull>());
 	}
-	else
-	{
-		// A property kind this walk does not know yet: show that something is there rather than skip it.
-		Writer.Null();
-	}
+	// A property kind this walk does not know yet: show that something is there rather than skip it.
+	return MakeShared<FJsonValueNull>();
 }

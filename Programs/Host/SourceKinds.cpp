@@ -5,13 +5,14 @@
 
 namespace
 {
+	/** One line per entry of the plug-in, in its order: a kind is added here and in HostSourceFactory. */
 	const FHostSourceKind Kinds[] = {
-		{ TEXT("Arri CAP LiveLink"), TEXT("arri"), &HostSourceFactory::CreateArriCapSource },
-		{ TEXT("RED RCP1 LiveLink"), TEXT("rcp1"), &HostSourceFactory::CreateRedRcp1Source },
-		// Their sources are not built yet.
-		{ TEXT("RED RCP2 LiveLink"), TEXT("rcp2"), nullptr },
-		{ TEXT("Blackmagic LiveLink"), TEXT("blackmagic"), nullptr },
-		{ TEXT("MIRAX 2 LiveLink"), TEXT("mirax2"), nullptr },
+		{ TEXT("Arri CAP LiveLink"), TEXT("arri"), TEXT("A.B.C.D:PORT,PASSWORD"), &HostSourceFactory::CreateArriCapSource },
+		{ TEXT("RED RCP1 LiveLink"), TEXT("rcp1"), TEXT("A.B.C.D:PORT,"), &HostSourceFactory::CreateRedRcp1Source },
+		{ TEXT("RED RCP2 LiveLink"), TEXT("rcp2"), TEXT("A.B.C.D"), &HostSourceFactory::CreateRedRcpSource },
+		{ TEXT("Blackmagic LiveLink"), TEXT("blackmagic"), TEXT("A.B.C.D[:PORT]"), &HostSourceFactory::CreateBlackmagicSource },
+		// Its source is not built yet.
+		{ TEXT("MIRAX 2 LiveLink"), TEXT("mirax2"), TEXT(""), nullptr },
 	};
 }
 

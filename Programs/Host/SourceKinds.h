@@ -12,6 +12,8 @@ struct FHostSourceKind
 	const TCHAR* DisplayName;
 	/** The short name accepted on the command line, such as "arri". */
 	const TCHAR* Alias;
+	/** How the entry's factory reads a connection string, such as "A.B.C.D:PORT,PASSWORD"; shown in errors. */
+	const TCHAR* ConnectionForm;
 	/** Makes a source from a connection string as the entry's factory does; null for kinds not in this build. */
 	TSharedPtr<ILiveLinkSource> (*CreateSource)(const FString& ConnectionString);
 

@@ -1,24 +1,20 @@
 #include "WatchCommand.h"
 
 #include "HAL/PlatformTime.h"
+#include "HostArguments.h"
 #include "HostEngine.h"
 #include "ILiveLinkSource.h"
-#include "JsonWriter.h"
 #include "LiveLinkClient.h"
-#include "Misc/OutputDeviceHelper.h"
-#include "ReflectionJson.h"
-#include "Roles/LiveLinkRole.h"
 #include "SourceKinds.h"
+#include "WatchJson.h"
+#include "WatchTable.h"
+#include "WatchView.h"
 
-#include <cmath>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
+#include <memory>
 
 namespace
 {
-	/** The longest the loop sleeps between passes: a stop signal or the deadline is noticed within this. */
-	constexpr double PumpWaitSeconds = 0.05;
 	/** How long removed sources get to shut down (their threads end within a receive pass). */
 	constexpr double RemovalTimeoutSeconds = 10.0;
 
@@ -56,32 +52,40 @@ namespace
 		struct sigaction PreviousTerminate = {};
 	};
 
-	/** Writes one line to standard output at once, so a reader sees every event as it happens. */
-	void PrintLine(const std::string& Line)
-	{
-		std::fwrite(Line.data(), 1, Line.size(), stdout);
-		std::fputc('\n', stdout);
-		std::fflush(stdout);
-	}
-
-	class FJsonWatchView final : public IWatchView
+	/** Passes what happens on to the view and counts it for the summary. */
+	class FWatchOutput
 	{
 	public:
-		virtual void OnSourceChanged(const FWatchedSource& Source) override { PrintLine(HostWatchCommand::SourceToJson(Source)); }
-		virtual void OnEvent(const FHostEvent& Event) override { PrintLine(HostWatchCommand::EventToJson(Event)); }
-		virtual void OnPass(double ElapsedSeconds, const TArray<FWatchedSource>& Sources, bool bFinal) override {}
+		explicit FWatchOutput(IWatchView& InView) : View(InView) {}
+
+		void SourceChanged(const FWatchedSource& Source)
+		{
+			++Summary.SourceEvents;
+			View.OnSourceChanged(Source);
+		}
+
+		/** Shows the events the engine recorded since the last call. */
+		void ShowEvents(FHostEngine& Engine)
+		{
+			for (const FHostEvent& Event : Engine.TakeEvents())
+			{
+				switch (Event.Kind)
+				{
+				case FHostEvent::EKind::Log: ++Summary.LogEvents; break;
+				case FHostEvent::EKind::StaticData: ++Summary.StaticEvents; break;
+				case FHostEvent::EKind::FrameData: ++Summary.FrameEvents; break;
+				case FHostEvent::EKind::ScreenMessage: ++Summary.ScreenEvents; break;
+				}
+				View.OnEvent(Event);
+			}
+		}
+
+		IWatchView& View;
+		FWatchSummary Summary;
 	};
 
-	void ShowEvents(FHostEngine& Engine, IWatchView& View)
-	{
-		for (const FHostEvent& Event : Engine.TakeEvents())
-		{
-			View.OnEvent(Event);
-		}
-	}
-
 	/** Shows the sources whose status text changed since the last look. */
-	void CheckStatuses(const FLiveLinkClient& Client, TArray<FWatchedSource>& Sources, IWatchView& View)
+	void CheckStatuses(const FLiveLinkClient& Client, TArray<FWatchedSource>& Sources, FWatchOutput& Output)
 	{
 		for (FWatchedSource& Source : Sources)
 		{
@@ -89,28 +93,20 @@ namespace
 			if (Status != Source.Status)
 			{
 				Source.Status = Status;
-				View.OnSourceChanged(Source);
+				Output.SourceChanged(Source);
 			}
 		}
 	}
 
-	bool AnySourceLeft(const FLiveLinkClient& Client, const TArray<FWatchedSource>& Sources)
+	int32 CountSourcesLeft(const FLiveLinkClient& Client, const TArray<FWatchedSource>& Sources)
 	{
 		const TArray<FGuid> Held = Client.GetSourceGuids();
-		return Sources.ContainsByPredicate([&Held](const FWatchedSource& Source) { return Held.Contains(Source.Guid); });
-	}
-
-	bool ParseSeconds(const FString& Text, double& OutSeconds)
-	{
-		const std::string Narrow = TCHAR_TO_UTF8(*Text);
-		char* End = nullptr;
-		const double Value = std::strtod(Narrow.c_str(), &End);
-		if (Narrow.empty() || *End != '\0' || !(Value > 0.0) || !std::isfinite(Value))
+		int32 Left = 0;
+		for (const FWatchedSource& Source : Sources)
 		{
-			return false;
+			Left += Held.Contains(Source.Guid) ? 1 : 0;
 		}
-		OutSeconds = Value;
-		return true;
+		return Left;
 	}
 
 	FString KindNames()
@@ -135,9 +131,10 @@ bool HostWatchCommand::ParseArguments(const TArray<FString>& Args, FWatchOptions
 		}
 		else if (Arg == TEXT("--seconds"))
 		{
-			if (Index + 1 >= Args.Num() || !ParseSeconds(Args[Index + 1], OutOptions.Seconds))
+			if (Index + 1 >= Args.Num() || !HostArguments::ParseSeconds(Args[Index + 1], OutOptions.Seconds))
 			{
-				OutError = TEXT("--seconds needs a number of seconds above 0");
+				OutError = FString::Printf(TEXT("--seconds needs %s%s"), HostArguments::SecondsForm,
+					Index + 1 < Args.Num() ? *FString::Printf(TEXT(", not \"%s\""), *Args[Index + 1]) : TEXT(""));
 				return false;
 			}
 			++Index;
@@ -146,7 +143,7 @@ bool HostWatchCommand::ParseArguments(const TArray<FString>& Args, FWatchOptions
 		{
 			if (Index + 2 >= Args.Num())
 			{
-				OutError = TEXT("--source needs a kind and a connection string");
+				OutError = TEXT("--source needs a kind and a connection string: --source KIND CONNECTION, such as --source arri 127.0.0.1:5055,password");
 				return false;
 			}
 			const FString& KindName = Args[Index + 1];
@@ -166,25 +163,25 @@ bool HostWatchCommand::ParseArguments(const TArray<FString>& Args, FWatchOptions
 		}
 		else
 		{
-			OutError = FString::Printf(TEXT("unknown option %s"), *Arg);
+			OutError = FString::Printf(TEXT("unknown option %s: watch takes %s"), *Arg, ArgumentsForm);
 			return false;
 		}
 	}
 	if (OutOptions.Sources.IsEmpty())
 	{
-		OutError = TEXT("watch needs at least one --source KIND CONNECTION");
+		OutError = FString::Printf(TEXT("watch needs at least one source: watch %s"), ArgumentsForm);
 		return false;
 	}
 	return true;
 }
 
-int32 HostWatchCommand::Run(FHostEngine& Engine, const FWatchOptions& Options, const FOnPass& OnPass)
+int32 HostWatchCommand::Run(FHostEngine& Engine, const FWatchOptions& Options, const FOnFrame& OnFrame)
 {
 	// From the start, so that a stop signal during set-up still ends in the orderly removal below.
 	const FStopSignals StopSignals;
 	FLiveLinkClient& Client = Engine.GetClient();
-	std::unique_ptr<IWatchView> View = Options.bJson ? std::unique_ptr<IWatchView>(std::make_unique<FJsonWatchView>())
-	                                                 : MakeWatchTableView(Client);
+	const std::unique_ptr<IWatchView> View = Options.bJson ? HostWatchJson::MakeView() : HostWatchTable::MakeView(Client);
+	FWatchOutput Output(*View);
 
 	// All sources or none: a string that yields no source ends the watch before anything is added.
 	TArray<TSharedPtr<ILiveLinkSource>> NewSources;
@@ -193,13 +190,14 @@ int32 HostWatchCommand::Run(FHostEngine& Engine, const FWatchOptions& Options, c
 		TSharedPtr<ILiveLinkSource> Source = Request.Kind->CreateSource(Request.ConnectionString);
 		if (!Source.IsValid())
 		{
-			ShowEvents(Engine, *View);
-			HostPrintError(FString::Printf(TEXT("no %s source can be made from \"%s\""), Request.Kind->DisplayName, *Request.ConnectionString));
+			Output.ShowEvents(Engine);
+			HostPrintError(FString::Printf(TEXT("no %s source can be made from \"%s\": expected \"%s\""),
+				Request.Kind->DisplayName, *Request.ConnectionString, Request.Kind->ConnectionForm));
 			return HostExitCode::BadArguments;
 		}
 		NewSources.Add(Source);
 	}
-	ShowEvents(Engine, *View);
+	Output.ShowEvents(Engine);
 
 	TArray<FWatchedSource> Watched;
 	for (int32 Index = 0; Index < NewSources.Num(); ++Index)
@@ -210,7 +208,7 @@ int32 HostWatchCommand::Run(FHostEngine& Engine, const FWatchOptions& Options, c
 		Source.Type = Client.GetSourceType(Source.Guid).ToString();
 		Source.MachineName = Client.GetSourceMachineName(Source.Guid).ToString();
 		Source.Status = Client.GetSourceStatus(Source.Guid).ToString();
-		View->OnSourceChanged(Source);
+		Output.SourceChanged(Source);
 		Watched.Add(MoveTemp(Source));
 	}
 	// The client owns them now; holding them here would keep them alive past RemoveSource.
@@ -224,16 +222,17 @@ int32 HostWatchCommand::Run(FHostEngine& Engine, const FWatchOptions& Options, c
 		{
 			break;
 		}
-		const double Wait = Options.Seconds > 0.0 ? FMath::Min(PumpWaitSeconds, Options.Seconds - Elapsed) : PumpWaitSeconds;
-		Engine.Pump(Wait);
-		if (OnPass)
+		// A frame at most every FrameSeconds, and none that runs past the deadline.
+		const double Wait = Options.Seconds > 0.0 ? FMath::Min(FHostEngine::FrameSeconds, Options.Seconds - Elapsed) : FHostEngine::FrameSeconds;
+		Engine.RunFrame(Wait);
+		if (OnFrame)
 		{
-			OnPass(FPlatformTime::Seconds() - StartSeconds);
+			OnFrame(FPlatformTime::Seconds() - StartSeconds);
 		}
 		// A source reports its connection before any data can follow it, so its status comes first.
-		CheckStatuses(Client, Watched, *View);
-		ShowEvents(Engine, *View);
-		View->OnPass(FPlatformTime::Seconds() - StartSeconds, Watched, false);
+		CheckStatuses(Client, Watched, Output);
+		Output.ShowEvents(Engine);
+		View->OnFrame(FPlatformTime::Seconds() - StartSeconds, Watched);
 	}
 
 	for (const FWatchedSource& Source : Watched)
@@ -241,106 +240,24 @@ int32 HostWatchCommand::Run(FHostEngine& Engine, const FWatchOptions& Options, c
 		Client.RemoveSource(Source.Guid);
 	}
 	const double RemovalStartSeconds = FPlatformTime::Seconds();
-	bool bSourcesLeft = AnySourceLeft(Client, Watched);
-	while (bSourcesLeft && FPlatformTime::Seconds() - RemovalStartSeconds < RemovalTimeoutSeconds)
+	int32 SourcesLeft = CountSourcesLeft(Client, Watched);
+	while (SourcesLeft > 0 && FPlatformTime::Seconds() - RemovalStartSeconds < RemovalTimeoutSeconds)
 	{
-		Engine.Pump(PumpWaitSeconds);
-		ShowEvents(Engine, *View);
-		bSourcesLeft = AnySourceLeft(Client, Watched);
+		Engine.RunFrame();
+		Output.ShowEvents(Engine);
+		SourcesLeft = CountSourcesLeft(Client, Watched);
 	}
-	ShowEvents(Engine, *View);
-	View->OnPass(FPlatformTime::Seconds() - StartSeconds, Watched, true);
+	Output.ShowEvents(Engine);
 
-	if (bSourcesLeft)
+	Output.Summary.Seconds = FPlatformTime::Seconds() - StartSeconds;
+	Output.Summary.Sources = Watched.Num();
+	Output.Summary.SourcesRemoved = Watched.Num() - SourcesLeft;
+	View->OnEnd(Output.Summary, Watched);
+
+	if (SourcesLeft > 0)
 	{
-		HostPrintError(FString::Printf(TEXT("the sources did not shut down within %.0f seconds"), RemovalTimeoutSeconds));
+		HostPrintError(FString::Printf(TEXT("%d source(s) did not shut down within %.0f seconds"), SourcesLeft, RemovalTimeoutSeconds));
 		return HostExitCode::Failed;
 	}
 	return HostExitCode::Success;
-}
-
-FString HostWatchCommand::RoleName(TSubclassOf<ULiveLinkRole> Role)
-{
-	const ULiveLinkRole* DefaultRole = Role.GetDefaultObject();
-	return DefaultRole ? DefaultRole->GetDisplayName().ToString() : FString();
-}
-
-std::string HostWatchCommand::EventToJson(const FHostEvent& Event)
-{
-	FHostJsonWriter Writer;
-	Writer.BeginObject();
-	switch (Event.Kind)
-	{
-	case FHostEvent::EKind::Log:
-		Writer.Key("event");
-		Writer.String("log");
-		Writer.Key("category");
-		Writer.String(Event.Category.ToString());
-		Writer.Key("verbosity");
-		Writer.String(FString(FOutputDeviceHelper::VerbosityToString(Event.Verbosity)));
-		Writer.Key("message");
-		Writer.String(Event.Message);
-		break;
-
-	case FHostEvent::EKind::StaticData:
-	case FHostEvent::EKind::FrameData:
-	{
-		const bool bStatic = Event.Kind == FHostEvent::EKind::StaticData;
-		Writer.Key("event");
-		Writer.String(bStatic ? "static" : "frame");
-		Writer.Key("source");
-		Writer.String(Event.SubjectKey.Source.ToString());
-		Writer.Key("subject");
-		Writer.String(Event.SubjectKey.SubjectName.ToString());
-		Writer.Key("role");
-		Writer.String(RoleName(Event.Role));
-		Writer.Key("data");
-		if (bStatic && Event.StaticData.IsValid())
-		{
-			HostReflectionJson::WriteStruct(Writer, Event.StaticData.GetStruct(), Event.StaticData.GetBaseData());
-		}
-		else if (!bStatic && Event.FrameData.IsValid())
-		{
-			HostReflectionJson::WriteStruct(Writer, Event.FrameData.GetStruct(), Event.FrameData.GetBaseData());
-		}
-		else
-		{
-			Writer.Null();
-		}
-		break;
-	}
-
-	case FHostEvent::EKind::ScreenMessage:
-		Writer.Key("event");
-		Writer.String("screen");
-		Writer.Key("message");
-		Writer.String(Event.Message);
-		Writer.Key("seconds");
-		Writer.Float(Event.TimeToDisplay);
-		Writer.Key("color");
-		Writer.String(TEXT("#") + Event.DisplayColor.ToHex());
-		break;
-	}
-	Writer.EndObject();
-	return Writer.GetText();
-}
-
-std::string HostWatchCommand::SourceToJson(const FWatchedSource& Source)
-{
-	FHostJsonWriter Writer;
-	Writer.BeginObject();
-	Writer.Key("event");
-	Writer.String("source");
-	Writer.Key("guid");
-	Writer.String(Source.Guid.ToString());
-	Writer.Key("kind");
-	Writer.String(FString(Source.Kind ? Source.Kind->DisplayName : TEXT("")));
-	Writer.Key("machine");
-	Writer.String(Source.MachineName);
-	Writer.Key("status");
-	Writer.String(Source.Status);
-	Writer.Key("type");
-	Writer.String(Source.Type);
-	Writer.EndObject();
-	return Writer.GetText();
 }

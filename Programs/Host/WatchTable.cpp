@@ -1,14 +1,13 @@
-// The watch command's live table: sources and subjects as Live Link holds them, redrawn in place on a
-// terminal and printed as one block a second into a file or a pipe.
-#include "WatchCommand.h"
+#include "WatchTable.h"
 
 #include "HostEngine.h"
-#include "JsonWriter.h"
 #include "LiveLinkClient.h"
 #include "Misc/OutputDeviceHelper.h"
 #include "Roles/LiveLinkCameraTypes.h"
 #include "SourceKinds.h"
+#include "WatchView.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -41,9 +40,12 @@ namespace
 		return std::string(TCHAR_TO_UTF8(*Text));
 	}
 
+	/** The shortest text that reads back as the same float: 2.8, not 2.7999999523162842. */
 	std::string Number(float Value)
 	{
-		return FHostJsonWriter::FormatFloat(Value);
+		char Buffer[32];
+		const std::to_chars_result Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
+		return std::string(Buffer, Result.ptr);
 	}
 
 	std::string Padded(const std::string& Text, size_t Width)
@@ -71,6 +73,7 @@ namespace
 			RestoreStandardErrorLog();
 		}
 
+		// IWatchView interface
 		virtual void OnSourceChanged(const FWatchedSource& Source) override {}
 
 		virtual void OnEvent(const FHostEvent& Event) override
@@ -95,20 +98,20 @@ namespace
 			// Pushed data is read back from the client when the table is drawn.
 		}
 
-		virtual void OnPass(double ElapsedSeconds, const TArray<FWatchedSource>& Sources, bool bFinal) override
+		virtual void OnFrame(double ElapsedSeconds, const TArray<FWatchedSource>& Sources) override
 		{
 			LastElapsed = ElapsedSeconds;
-			if (bFinal)
-			{
-				Finish(ElapsedSeconds, Sources);
-				return;
-			}
 			if (ElapsedSeconds < NextDrawAt)
 			{
 				return;
 			}
 			NextDrawAt = ElapsedSeconds + (bTerminal ? TerminalRedrawSeconds : BlockIntervalSeconds);
 			Draw(ElapsedSeconds, Sources);
+		}
+
+		virtual void OnEnd(const FWatchSummary& Summary, const TArray<FWatchedSource>& Sources) override
+		{
+			Finish(Summary);
 		}
 
 	private:
@@ -181,7 +184,7 @@ namespace
 			}
 			for (const FLiveLinkSubjectKey& Key : Subjects)
 			{
-				const FString Role = HostWatchCommand::RoleName(Client.GetSubjectRole_AnyThread(Key));
+				const FString Role = HostWatchView::RoleName(Client.GetSubjectRole_AnyThread(Key));
 				Lines.push_back("  " + Padded(Utf8(Key.SubjectName.ToString()), SubjectColumn) + Padded(Utf8(Role), RoleColumn)
 					+ "frames " + std::to_string(Client.GetNumFramesReceived(Key)));
 
@@ -253,7 +256,7 @@ namespace
 			}
 		}
 
-		void Finish(double ElapsedSeconds, const TArray<FWatchedSource>& Sources)
+		void Finish(const FWatchSummary& Summary)
 		{
 			RestoreStandardErrorLog();
 			// The table is left as it was last drawn; what was logged since, while the sources went, follows it.
@@ -263,8 +266,9 @@ namespace
 				Out += "  " + Line + "\n";
 			}
 			UnshownLogLines.clear();
-			char Closing[128];
-			std::snprintf(Closing, sizeof(Closing), "stopped after %.1f s; %d source(s) removed\n", ElapsedSeconds, Sources.Num());
+			char Closing[160];
+			std::snprintf(Closing, sizeof(Closing), "stopped after %.1f s; %d of %d source(s) removed; %d frame(s), %d log line(s)\n",
+				Summary.Seconds, Summary.SourcesRemoved, Summary.Sources, Summary.FrameEvents, Summary.LogEvents);
 			Out += Closing;
 			std::fwrite(Out.data(), 1, Out.size(), stdout);
 			std::fflush(stdout);
@@ -296,7 +300,7 @@ namespace
 	};
 }
 
-std::unique_ptr<IWatchView> MakeWatchTableView(FLiveLinkClient& Client)
+std::unique_ptr<IWatchView> HostWatchTable::MakeView(FLiveLinkClient& Client)
 {
 	return std::make_unique<FWatchTableView>(Client);
 }

@@ -1,11 +1,16 @@
-// The built vantrel-livelink program, run as a child process against a simulated camera on 127.0.0.1.
+// The built vantrel-livelink program, run as a child process against simulated cameras on loopback.
 #include "JsonSyntax.h"
 #include "SimulatedCameras/SimulatedArriCamera.h"
+#include "SimulatedCameras/SimulatedBlackmagicCamera.h"
+#include "SimulatedCameras/SimulatedRcp2Camera.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +24,13 @@ extern char** environ;
 
 namespace
 {
+	/**
+	 * The RCP2 cameras of these tests: port 9998 is fixed, so each test's camera gets a loopback address that no
+	 * other test uses (ctest runs tests side by side).
+	 */
+	constexpr const char* WatchRcp2Address = "127.0.10.1";
+	constexpr const char* SimcamRcp2Address = "127.0.10.2";
+
 	/** Far beyond what a run takes (a three-second watch, a listing), even under the sanitizers. */
 	constexpr std::chrono::seconds ProgramTimeout{60};
 
@@ -30,8 +42,8 @@ namespace
 		std::string Err;
 	};
 
-	/** Runs the built host with Args, collects both of its outputs, and kills it if it outlives the timeout. */
-	FProgramRun RunHost(const std::vector<std::string>& Args)
+	/** Runs Program with Args, collects both of its outputs, and kills it if it outlives the timeout. */
+	FProgramRun RunProgram(const char* Program, const std::vector<std::string>& Args)
 	{
 		FProgramRun Run;
 		int OutPipe[2];
@@ -46,7 +58,7 @@ namespace
 		posix_spawn_file_actions_adddup2(&Actions, OutPipe[1], STDOUT_FILENO);
 		posix_spawn_file_actions_adddup2(&Actions, ErrPipe[1], STDERR_FILENO);
 
-		std::vector<std::string> Argv = { VANTREL_LIVELINK_PROGRAM };
+		std::vector<std::string> Argv = { Program };
 		Argv.insert(Argv.end(), Args.begin(), Args.end());
 		std::vector<char*> ArgPointers;
 		for (std::string& Arg : Argv)
@@ -56,13 +68,13 @@ namespace
 		ArgPointers.push_back(nullptr);
 
 		pid_t Pid = 0;
-		const int SpawnError = posix_spawn(&Pid, VANTREL_LIVELINK_PROGRAM, &Actions, nullptr, ArgPointers.data(), environ);
+		const int SpawnError = posix_spawn(&Pid, Program, &Actions, nullptr, ArgPointers.data(), environ);
 		posix_spawn_file_actions_destroy(&Actions);
 		close(OutPipe[1]);
 		close(ErrPipe[1]);
 		if (SpawnError != 0)
 		{
-			ADD_FAILURE() << "cannot start " << VANTREL_LIVELINK_PROGRAM << ": " << SpawnError;
+			ADD_FAILURE() << "cannot start " << Program << ": " << SpawnError;
 			close(OutPipe[0]);
 			close(ErrPipe[0]);
 			return Run;
@@ -118,6 +130,92 @@ namespace
 		return Run;
 	}
 
+	/** Runs the built host. */
+	FProgramRun RunHost(const std::vector<std::string>& Args)
+	{
+		return RunProgram(VANTREL_LIVELINK_PROGRAM, Args);
+	}
+
+	/** The built vantrel-simcam, running until it is destroyed. */
+	class FSimCamProcess
+	{
+	public:
+		explicit FSimCamProcess(const std::vector<std::string>& Args)
+		{
+			int OutPipe[2];
+			if (pipe2(OutPipe, O_CLOEXEC) != 0)
+			{
+				ADD_FAILURE() << "pipe2 failed: " << errno;
+				return;
+			}
+			posix_spawn_file_actions_t Actions;
+			posix_spawn_file_actions_init(&Actions);
+			posix_spawn_file_actions_adddup2(&Actions, OutPipe[1], STDOUT_FILENO);
+			posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+			std::vector<std::string> Argv = { VANTREL_SIMCAM_PROGRAM };
+			Argv.insert(Argv.end(), Args.begin(), Args.end());
+			std::vector<char*> ArgPointers;
+			for (std::string& Arg : Argv)
+			{
+				ArgPointers.push_back(Arg.data());
+			}
+			ArgPointers.push_back(nullptr);
+			const int SpawnError = posix_spawn(&Pid, VANTREL_SIMCAM_PROGRAM, &Actions, nullptr, ArgPointers.data(), environ);
+			posix_spawn_file_actions_destroy(&Actions);
+			close(OutPipe[1]);
+			if (SpawnError != 0)
+			{
+				ADD_FAILURE() << "cannot start " << VANTREL_SIMCAM_PROGRAM << ": " << SpawnError;
+				Pid = 0;
+				close(OutPipe[0]);
+				return;
+			}
+			// "listening ADDRESS:PORT" once the camera is ready.
+			std::string Line;
+			const auto Deadline = std::chrono::steady_clock::now() + ProgramTimeout;
+			while (Line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < Deadline)
+			{
+				pollfd Fd = { OutPipe[0], POLLIN, 0 };
+				if (poll(&Fd, 1, 100) <= 0)
+				{
+					continue;
+				}
+				char Buffer[256];
+				const ssize_t Read = read(OutPipe[0], Buffer, sizeof(Buffer));
+				if (Read <= 0)
+				{
+					break;
+				}
+				Line.append(Buffer, static_cast<size_t>(Read));
+			}
+			close(OutPipe[0]);
+			const std::string Prefix = "listening ";
+			const size_t Colon = Line.find(':');
+			if (Line.rfind(Prefix, 0) == 0 && Colon != std::string::npos)
+			{
+				Address = Line.substr(Prefix.size(), Colon - Prefix.size());
+				Port = std::atoi(Line.c_str() + Colon + 1);
+			}
+		}
+
+		~FSimCamProcess()
+		{
+			if (Pid > 0)
+			{
+				kill(Pid, SIGTERM);
+				int Status = 0;
+				waitpid(Pid, &Status, 0);
+			}
+		}
+
+		std::string Address;
+		/** 0 when the camera did not come up. */
+		int Port = 0;
+
+	private:
+		pid_t Pid = 0;
+	};
+
 	std::vector<std::string> Lines(const std::string& Text)
 	{
 		std::vector<std::string> Result;
@@ -155,6 +253,145 @@ namespace
 	}
 }
 
+namespace
+{
+	/** The number after "Key": in a JSON line, or NaN when the line has no such member. */
+	double NumberAfter(const std::string& Line, const std::string& Key)
+	{
+		const size_t At = Line.find("\"" + Key + "\":");
+		return At == std::string::npos ? std::nan("") : std::strtod(Line.c_str() + At + Key.size() + 3, nullptr);
+	}
+
+	/** The numbers of a frame line's "PropertyValues" array. */
+	std::vector<double> PropertyValues(const std::string& Line)
+	{
+		std::vector<double> Values;
+		size_t At = Line.find("\"PropertyValues\":[");
+		if (At == std::string::npos)
+		{
+			return Values;
+		}
+		const char* Cursor = Line.c_str() + At + 18;
+		while (*Cursor != ']' && *Cursor != '\0')
+		{
+			char* End = nullptr;
+			Values.push_back(std::strtod(Cursor, &End));
+			Cursor = *End == ',' ? End + 1 : End;
+		}
+		return Values;
+	}
+
+	/**
+	 * Every line is one JSON object with an "event" member first, and the lines end in one "end" event whose
+	 * counts agree with the events written before it.
+	 */
+	void ExpectEndEvent(const std::vector<std::string>& Out, int Sources)
+	{
+		ASSERT_FALSE(Out.empty());
+		std::map<std::string, int> Counts;
+		for (size_t Index = 0; Index < Out.size(); ++Index)
+		{
+			EXPECT_TRUE(FJsonSyntax::IsValid(Out[Index]) && Out[Index].front() == '{') << Out[Index];
+			const size_t At = Out[Index].find("\"event\":\"");
+			ASSERT_EQ(At, 1u) << Out[Index];
+			if (Index + 1 < Out.size())
+			{
+				++Counts[Out[Index].substr(10, Out[Index].find('"', 10) - 10)];
+			}
+		}
+		EXPECT_EQ(Counts.count("end"), 0u);
+		const std::string& End = Out.back();
+		EXPECT_EQ(End.rfind(R"({"event":"end","seconds":)", 0), 0u) << End;
+		EXPECT_GT(NumberAfter(End, "seconds"), 0.0) << End;
+		const std::string Tail = "\"sources\":" + std::to_string(Sources) + ",\"removed\":" + std::to_string(Sources)
+			+ ",\"counts\":{\"source\":" + std::to_string(Counts["source"]) + ",\"static\":" + std::to_string(Counts["static"])
+			+ ",\"frame\":" + std::to_string(Counts["frame"]) + ",\"log\":" + std::to_string(Counts["log"])
+			+ ",\"screen\":" + std::to_string(Counts["screen"]) + "}}";
+		EXPECT_TRUE(Has(End, Tail)) << End << "\nexpected it to end in " << Tail;
+	}
+
+	/** What a camera's frames carry of the focus. */
+	enum class ECameraKind
+	{
+		/** The focus distance in millimetres; no near and far limits. */
+		Arri,
+		/** Near and far limits in millimetres, the focus distance halfway between. */
+		Red,
+		/** The lens's 0-1 focus position, as near, far and focus distance alike. */
+		Blackmagic,
+	};
+
+	/**
+	 * The frames of Subject move as SimCameraMotion says: ISO one of its steps, colour temperature from 3200 to
+	 * 6500 K, a 24-70 mm zoom, and the focus distance between 1800 and 3000 mm (Blackmagic: a lens position up
+	 * to 1), with the near limit below the far one for RED. Frames before the first values arrive carry zeros
+	 * and are skipped. Returns the number of frames looked at.
+	 */
+	int ExpectSharedMotion(const std::vector<std::string>& Out, const std::string& Subject, ECameraKind Kind)
+	{
+		int Checked = 0;
+		for (const std::string& Line : Out)
+		{
+			if (!Has(Line, R"({"event":"frame",)") || !Has(Line, "\"subject\":\"" + Subject + "\""))
+			{
+				continue;
+			}
+			const std::vector<double> Values = PropertyValues(Line);
+			EXPECT_EQ(Values.size(), 8u) << Line;
+			if (Values.size() != 8u)
+			{
+				continue;
+			}
+			const double FocalLength = NumberAfter(Line, "FocalLength");
+			const double FocusDistance = NumberAfter(Line, "FocusDistance");
+			const bool bLimits = Kind != ECameraKind::Arri;
+			if (Values[0] == 0.0 || Values[1] == 0.0 || FocalLength == 0.0 || FocusDistance == 0.0 || (bLimits && (Values[2] == 0.0 || Values[3] == 0.0)))
+			{
+				continue;
+			}
+			++Checked;
+			EXPECT_TRUE(Values[0] == 400.0 || Values[0] == 800.0 || Values[0] == 1280.0 || Values[0] == 1600.0 || Values[0] == 3200.0) << Line;
+			EXPECT_GE(Values[1], 3200.0) << Line;
+			EXPECT_LE(Values[1], 6500.0) << Line;
+			EXPECT_GE(FocalLength, 24.0) << Line;
+			EXPECT_LE(FocalLength, 70.0) << Line;
+			switch (Kind)
+			{
+			case ECameraKind::Red:
+				// The demo once sent RCP1's FOCUSN as the near limit and FOCUSF as the far one, so near came out above far.
+				EXPECT_LT(Values[2], Values[3]) << Line;
+				[[fallthrough]];
+			case ECameraKind::Arri:
+				EXPECT_GE(FocusDistance, 1800.0) << Line;
+				EXPECT_LE(FocusDistance, 3000.0) << Line;
+				break;
+			case ECameraKind::Blackmagic:
+				EXPECT_LE(FocusDistance, 1.0) << Line;
+				EXPECT_EQ(Values[2], FocusDistance) << Line;
+				break;
+			}
+		}
+		return Checked;
+	}
+
+	/** The subjects of the "static" lines, in order. */
+	std::vector<std::string> StaticSubjects(const std::vector<std::string>& Out)
+	{
+		std::vector<std::string> Subjects;
+		const std::string Key = "\"subject\":\"";
+		for (const std::string& Line : Out)
+		{
+			const size_t At = Line.find(Key);
+			if (Line.rfind(R"({"event":"static",)", 0) == 0 && At != std::string::npos)
+			{
+				const size_t Start = At + Key.size();
+				Subjects.push_back(Line.substr(Start, Line.find('"', Start) - Start));
+			}
+		}
+		return Subjects;
+	}
+}
+
 TEST(HostProgram, WatchJsonShowsTheArriCameraSubject)
 {
 	FSimulatedArriCameraConfig Config;
@@ -172,24 +409,150 @@ TEST(HostProgram, WatchJsonShowsTheArriCameraSubject)
 	EXPECT_GE(Camera.GetAcceptedLoginCount(), 1);
 
 	const std::vector<std::string> Out = Lines(Run.Out);
-	for (const std::string& Line : Out)
-	{
-		EXPECT_TRUE(FJsonSyntax::IsValid(Line) && Line.front() == '{') << Line;
-	}
 	const int SourceLine = FindLine(Out, { R"({"event":"source",)", R"("kind":"Arri CAP LiveLink")", "\"machine\":\"" + Endpoint + "\"",
 		R"("type":"Arri CAP")" });
 	const int StaticLine = FindLine(Out, { R"({"event":"static",)", "\"subject\":\"ARRI@" + Endpoint + "\"", R"("role":"Camera")",
 		R"("PropertyNames":["ISO","COLOR_TEMPERATURE","FOCUS_DIST_NEAR","FOCUS_DIST_FAR","EXPOSURE_ANGLE","GENLOCK_STATE","TINT","RECORD_STATE"])",
 		R"("bIsLocationSupported":false)", R"("bIsFocalLengthSupported":true)", R"("bIsApertureSupported":true)",
 		R"("bIsFocusDistanceSupported":true)" });
-	// The camera's starting values: zoom 50000, iris 4000 (T2.8), focus 15000, ISO 800, 5600 K, 180 degrees.
+	// The camera's starting values: zoom 50000, iris 4000 (T2.8), focus 15000, ISO 800, 5600 K, 180 degrees. The
+	// aperture is the float 2.828427 as the Json module writes every number: widened to double, 17 digits.
 	const int FrameLine = FindLine(Out, { R"({"event":"frame",)", "\"subject\":\"ARRI@" + Endpoint + "\"", R"("role":"Camera")",
-		R"("PropertyValues":[800,5600,0,0,180,0,0,0])", R"("FocalLength":50,"Aperture":2.828427,"FocusDistance":1500,)" });
+		R"("PropertyValues":[800,5600,0,0,180,0,0,0])", R"("FocalLength":50,"Aperture":2.8284270763397217,"FocusDistance":1500,)" });
 	ASSERT_GE(SourceLine, 0) << Run.Out;
 	ASSERT_GE(StaticLine, 0) << Run.Out;
 	ASSERT_GE(FrameLine, 0) << Run.Out;
 	EXPECT_LT(SourceLine, StaticLine);
 	EXPECT_GE(FindLine(Out, { R"({"event":"log","category":"ModuleLog","verbosity":"Warning","message":"Setup Arri Cap"})" }), 0);
+	ExpectEndEvent(Out, 1);
+}
+
+TEST(HostProgram, WatchJsonShowsTheWebSocketCameraSubjects)
+{
+	// Each camera at its starting values, answering what the source asks and sending nothing on its own.
+	FSimulatedRcp2Camera Rcp2;
+	ASSERT_TRUE(Rcp2.Start(WatchRcp2Address));
+	FSimulatedBlackmagicCamera Blackmagic;
+	ASSERT_TRUE(Blackmagic.Start("127.0.0.1", 0));
+	const std::string BlackmagicAddress = "127.0.0.1:" + std::to_string(Blackmagic.GetPort());
+
+	struct FCase
+	{
+		std::string Kind;
+		std::string Connection;
+		std::string DisplayName;
+		std::string Type;
+		std::string Subject;
+		/** What the last frame shows of the camera's values. */
+		std::string Values;
+		std::string Lens;
+	};
+	const FCase Cases[] = {
+		// ISO 800, 5600 K, focus from 1000 to 3000 mm, 180 degrees (180000), genlock, tint 1 (1000), not recording;
+		// 50 mm and f/5.6 (56), the float 5.6 widened to double.
+		{ "rcp2", WatchRcp2Address, "RED RCP2 LiveLink", "RCP2 LiveLink", std::string("RED@") + WatchRcp2Address,
+			R"("PropertyValues":[800,5600,1000,3000,180,1,1,0],)", R"("FocalLength":50,"Aperture":5.5999999046325684,"FocusDistance":2000,)" },
+		// ISO 800, 5600 K, focus at half the lens's travel, 180 degrees, tint 0, not recording; 50 mm and f/2.8,
+		// the focus distance as the lens position.
+		{ "Blackmagic LiveLink", BlackmagicAddress, "Blackmagic LiveLink", "Blackmagic LiveLink", "Blackmagic@" + BlackmagicAddress,
+			R"("PropertyValues":[800,5600,0.5,0.5,180,0,0,0],)", R"("FocalLength":50,"Aperture":2.7999999523162842,"FocusDistance":0.5,)" },
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Kind);
+		const FProgramRun Run = RunHost({ "watch", "--json", "--seconds", "3", "--source", Case.Kind, Case.Connection });
+		ASSERT_FALSE(Run.bTimedOut);
+		EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+		EXPECT_EQ(Run.Err, "");
+
+		const std::vector<std::string> Out = Lines(Run.Out);
+		const int Connected = FindLine(Out, { R"({"event":"source",)", "\"kind\":\"" + Case.DisplayName + "\"", R"("status":"Connected")",
+			"\"type\":\"" + Case.Type + "\"" });
+		const int StaticLine = FindLine(Out, { R"({"event":"static",)", "\"subject\":\"" + Case.Subject + "\"", R"("role":"Camera")",
+			R"("PropertyNames":["ISO","COLOR_TEMPERATURE","FOCUS_DIST_NEAR","FOCUS_DIST_FAR","EXPOSURE_ANGLE","GENLOCK_STATE","TINT","RECORD_STATE"])" });
+		const int FrameLine = FindLine(Out, { R"({"event":"frame",)", "\"subject\":\"" + Case.Subject + "\"", Case.Values, Case.Lens });
+		ASSERT_GE(Connected, 0) << Run.Out;
+		ASSERT_GE(StaticLine, 0) << Run.Out;
+		ASSERT_GE(FrameLine, 0) << Run.Out;
+		EXPECT_LT(Connected, FrameLine);
+		ExpectEndEvent(Out, 1);
+	}
+}
+
+TEST(HostProgram, DemoCamerasMoveAsTheSharedMotion)
+{
+	const FProgramRun Run = RunHost({ "demo", "--json", "--seconds", "2" });
+	ASSERT_FALSE(Run.bTimedOut);
+	EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+	EXPECT_EQ(Run.Err, "");
+	const std::vector<std::string> Out = Lines(Run.Out);
+
+	// One subject per camera: the RCP2 one named after its address alone, 127.0.0.2 unless another demo holds
+	// that address's port 9998 (then the next free one, said in a warning).
+	const std::vector<std::string> Subjects = StaticSubjects(Out);
+	ASSERT_EQ(Subjects.size(), 4u) << Run.Out;
+	std::map<std::string, std::string> SubjectOf;
+	for (const std::string& Subject : Subjects)
+	{
+		const std::string Kind = Subject.substr(0, Subject.find('@'));
+		SubjectOf[Kind == "RED" && Subject.find(':') == std::string::npos ? "RCP2" : Kind] = Subject;
+	}
+	EXPECT_EQ(SubjectOf["ARRI"].rfind("ARRI@127.0.0.1:", 0), 0u) << Run.Out;
+	EXPECT_EQ(SubjectOf["RED"].rfind("RED@127.0.0.1:", 0), 0u) << Run.Out;
+	EXPECT_EQ(SubjectOf["Blackmagic"].rfind("Blackmagic@127.0.0.1:", 0), 0u) << Run.Out;
+	ASSERT_EQ(SubjectOf["RCP2"].rfind("RED@127.0.0.", 0), 0u) << Run.Out;
+	if (SubjectOf["RCP2"] != "RED@127.0.0.2")
+	{
+		EXPECT_GE(FindLine(Out, { R"({"event":"log","category":"LogVantrelDemo","verbosity":"Warning","message":"127.0.0.2:9998 is taken;)" }), 0);
+	}
+
+	EXPECT_GT(ExpectSharedMotion(Out, SubjectOf["ARRI"], ECameraKind::Arri), 0) << Run.Out;
+	EXPECT_GT(ExpectSharedMotion(Out, SubjectOf["RED"], ECameraKind::Red), 0) << Run.Out;
+	EXPECT_GT(ExpectSharedMotion(Out, SubjectOf["RCP2"], ECameraKind::Red), 0) << Run.Out;
+	EXPECT_GT(ExpectSharedMotion(Out, SubjectOf["Blackmagic"], ECameraKind::Blackmagic), 0) << Run.Out;
+	// The motion's timecode starts at 01:00:00:00.
+	EXPECT_GE(FindLine(Out, { R"({"event":"frame",)", R"("timecode":"01:00:0)" }), 0) << Run.Out;
+	ExpectEndEvent(Out, 4);
+}
+
+TEST(HostProgram, SimcamMovesAsTheSharedMotion)
+{
+	struct FCase
+	{
+		std::vector<std::string> SimcamArgs;
+		std::string Kind;
+		/** The connection string; "@" stands for the camera's address, "#" for its port. */
+		std::string Connection;
+		/** The subject's name after "@". */
+		std::string SubjectPrefix;
+		ECameraKind CameraKind;
+	};
+	const FCase Cases[] = {
+		{ { "arri", "--port", "0", "--password", "on-set", "--rate", "20" }, "arri", "@:#,on-set", "ARRI@", ECameraKind::Arri },
+		{ { "rcp1", "--port", "0", "--rate", "20" }, "rcp1", "@:#,", "RED@", ECameraKind::Red },
+		// The RCP2 source always dials port 9998: the camera has an address of its own.
+		{ { "rcp2", "--address", SimcamRcp2Address, "--rate", "60" }, "rcp2", "@", "RED@", ECameraKind::Red },
+		{ { "blackmagic", "--address", "127.0.0.1", "--port", "0", "--rate", "45" }, "blackmagic", "@:#", "Blackmagic@", ECameraKind::Blackmagic },
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Kind);
+		FSimCamProcess Simcam(Case.SimcamArgs);
+		ASSERT_GT(Simcam.Port, 0);
+		std::string Connection = Case.Connection;
+		Connection.replace(Connection.find('@'), 1, Simcam.Address);
+		if (const size_t Hash = Connection.find('#'); Hash != std::string::npos)
+		{
+			Connection.replace(Hash, 1, std::to_string(Simcam.Port));
+		}
+		const FProgramRun Run = RunHost({ "watch", "--json", "--seconds", "2", "--source", Case.Kind, Connection });
+		ASSERT_FALSE(Run.bTimedOut);
+		EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+		const std::vector<std::string> Out = Lines(Run.Out);
+		const std::string Subject = Case.SubjectPrefix + Connection.substr(0, Connection.find(','));
+		EXPECT_GT(ExpectSharedMotion(Out, Subject, Case.CameraKind), 0) << Run.Out;
+		ExpectEndEvent(Out, 1);
+	}
 }
 
 TEST(HostProgram, TypesListsThePluginsReflectedTypes)
@@ -225,21 +588,39 @@ TEST(HostProgram, RefusesWhatItCannotWatch)
 	struct FCase
 	{
 		std::vector<std::string> Args;
-		/** The one line on standard error. */
+		/** The start of the last line on standard error. */
 		std::string Error;
+		/** Lines on standard error: the text view lets the factory's warning through to it before the error. */
+		size_t ErrLines;
 		/** What standard output must hold (empty: nothing). */
 		std::string Out;
 	};
+	const std::string WatchForm = "watch takes [--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...]\n";
 	const FCase Cases[] = {
-		{ { "watch", "--source", "rcp2", "10.0.0.1" }, "vantrel-livelink: source kind rcp2 is not available in this build\n", "" },
-		{ { "watch", "--source", "Blackmagic LiveLink", "10.0.0.1" }, "vantrel-livelink: source kind Blackmagic LiveLink is not available in this build\n", "" },
-		{ { "watch", "--source", "nikon", "10.0.0.1:1," }, "vantrel-livelink: unknown source kind nikon", "" },
-		{ { "watch", "--seconds", "soon", "--source", "arri", "127.0.0.1:1,pw" }, "vantrel-livelink: --seconds needs", "" },
-		// The string yields no source: the factory's warning arrives as a log event, the error on standard error.
-		{ { "watch", "--json", "--source", "arri", "127.0.0.1:1," }, "vantrel-livelink: no Arri CAP LiveLink source can be made from \"127.0.0.1:1,\"\n",
+		{ { "watch", "--source", "mirax2", "10.0.0.1:5000" }, "vantrel-livelink: source kind mirax2 is not available in this build\n", 1, "" },
+		{ { "watch", "--source", "nikon", "10.0.0.1:1," }, "vantrel-livelink: unknown source kind nikon (one of arri, rcp1, rcp2, blackmagic, mirax2, or an entry's display name)\n", 1, "" },
+		{ { "watch", "--seconds", "soon", "--source", "arri", "127.0.0.1:1,pw" }, "vantrel-livelink: --seconds needs a number of seconds above 0, such as 5 or 2.5, not \"soon\"\n", 1, "" },
+		{ { "watch", "--source", "arri" }, "vantrel-livelink: --source needs a kind and a connection string: --source KIND CONNECTION", 1, "" },
+		{ { "watch", "--verbose", "--source", "arri", "127.0.0.1:1,pw" }, "vantrel-livelink: unknown option --verbose: " + WatchForm, 1, "" },
+		{ { "watch", "--json" }, "vantrel-livelink: watch needs at least one source: watch [--json]", 1, "" },
+		{ { "demo", "--seconds", "-1" }, "vantrel-livelink: --seconds needs a number of seconds above 0", 1, "" },
+		// The string yields no source: the error names the form the entry reads. With --json the factory's
+		// warning arrives as a log event on standard output; the table lets it through to standard error.
+		{ { "watch", "--json", "--source", "arri", "127.0.0.1:1," },
+			"vantrel-livelink: no Arri CAP LiveLink source can be made from \"127.0.0.1:1,\": expected \"A.B.C.D:PORT,PASSWORD\"\n", 1,
 			R"({"event":"log","category":"ModuleLog","verbosity":"Warning","message":"Cant parse IP and Password"})" "\n" },
-		{ { "watch", "--json", "--source", "rcp1", ",," }, "vantrel-livelink: no RED RCP1 LiveLink source can be made from \",,\"\n",
+		{ { "watch", "--json", "--source", "rcp1", ",," },
+			"vantrel-livelink: no RED RCP1 LiveLink source can be made from \",,\": expected \"A.B.C.D:PORT,\"\n", 1,
 			R"({"event":"log","category":"ModuleLog","verbosity":"Warning","message":"Cant parse IP"})" "\n" },
+		{ { "watch", "--source", "arri", "127.0.0.1:5055" },
+			"vantrel-livelink: no Arri CAP LiveLink source can be made from \"127.0.0.1:5055\": expected \"A.B.C.D:PORT,PASSWORD\"\n", 2, "" },
+		{ { "watch", "--source", "rcp1", "red-camera:1111," },
+			"vantrel-livelink: no RED RCP1 LiveLink source can be made from \"red-camera:1111,\": expected \"A.B.C.D:PORT,\"\n", 2, "" },
+		// The WebSocket kinds refuse only an empty address, and log nothing about it.
+		{ { "watch", "--json", "--source", "rcp2", "" },
+			"vantrel-livelink: no RED RCP2 LiveLink source can be made from \"\": expected \"A.B.C.D\"\n", 1, "" },
+		{ { "watch", "--source", "Blackmagic LiveLink", "" },
+			"vantrel-livelink: no Blackmagic LiveLink source can be made from \"\": expected \"A.B.C.D[:PORT]\"\n", 1, "" },
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -247,8 +628,9 @@ TEST(HostProgram, RefusesWhatItCannotWatch)
 		SCOPED_TRACE(Case.Error);
 		ASSERT_FALSE(Run.bTimedOut);
 		EXPECT_EQ(Run.ExitCode, 2);
-		EXPECT_EQ(Run.Err.rfind(Case.Error, 0), 0u) << Run.Err;
-		EXPECT_EQ(Lines(Run.Err).size(), 1u) << Run.Err;
+		const std::vector<std::string> ErrLines = Lines(Run.Err);
+		ASSERT_EQ(ErrLines.size(), Case.ErrLines) << Run.Err;
+		EXPECT_EQ((ErrLines.back() + "\n").rfind(Case.Error, 0), 0u) << Run.Err;
 		EXPECT_EQ(Run.Out, Case.Out);
 	}
 }

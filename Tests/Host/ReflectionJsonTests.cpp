@@ -1,6 +1,6 @@
 // The walk from a reflected struct to JSON, on the structs the plug-in's sources push.
 #include "JsonSyntax.h"
-#include "JsonWriter.h"
+#include "HostJson.h"
 #include "LiveLinkLensTypes.h"
 #include "ReflectionJson.h"
 #include "Roles/LiveLinkCameraTypes.h"
@@ -13,10 +13,9 @@ namespace
 {
 	std::string ToJson(const UStruct* Struct, const void* Data)
 	{
-		FHostJsonWriter Writer;
-		HostReflectionJson::WriteStruct(Writer, Struct, Data);
-		EXPECT_TRUE(FJsonSyntax::IsValid(Writer.GetText())) << Writer.GetText();
-		return Writer.GetText();
+		const std::string Json = HostJson::ToCondensedUtf8(HostReflectionJson::StructToJson(Struct, Data));
+		EXPECT_TRUE(FJsonSyntax::IsValid(Json)) << Json;
+		return Json;
 	}
 
 	FLiveLinkCameraFrameData MakeCameraFrame()
@@ -38,13 +37,15 @@ namespace
 TEST(HostReflectionJson, CameraFrameHasEveryFieldUnderItsOwnName)
 {
 	const FLiveLinkCameraFrameData Frame = MakeCameraFrame();
-	// Base struct's fields first, each struct's in declaration order; floats as floats (2.8, not 2.79999995).
+	// Base struct's fields first, each struct's in declaration order; floats widened to double and written with
+	// 17 digits, as the Json module writes every number (2.8f is 2.7999999523162842).
 	EXPECT_EQ(ToJson(FLiveLinkCameraFrameData::StaticStruct(), &Frame),
 		R"({"WorldTime":{"Time":12.5,"Offset":0.25},)"
 		R"("MetaData":{"StringMetaData":{"timecode":"01:02:03:04"},"SceneTime":{"Frame":86400,"SubFrame":0.25,"Rate":[24,1]}},)"
-		R"("PropertyValues":[800,5600,0.1,0,172.8,1,-3,0],)"
+		R"("PropertyValues":[800,5600,0.10000000149011612,0,172.80000305175781,1,-3,0],)"
 		R"("Transform":{"Translation":[1,2,3],"Rotation":[0,0,0,1],"Scale3D":[1,1,1]},)"
-		R"("FieldOfView":90,"AspectRatio":1.777778,"FocalLength":35,"Aperture":2.8,"FocusDistance":1234.5,"ProjectionMode":"Orthographic"})");
+		R"("FieldOfView":90,"AspectRatio":1.7777780294418335,"FocalLength":35,"Aperture":2.7999999523162842,"FocusDistance":1234.5,)"
+		R"("ProjectionMode":"Orthographic"})");
 }
 
 TEST(HostReflectionJson, PushedHolderIsWalkedAsItsConcreteStruct)

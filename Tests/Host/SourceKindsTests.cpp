@@ -76,8 +76,9 @@ TEST(HostSourceKinds, FindsEntriesByDisplayNameOrAliasIgnoringCase)
 		{ TEXT("arri cap livelink"), TEXT("Arri CAP LiveLink"), true },
 		{ TEXT("rcp1"), TEXT("RED RCP1 LiveLink"), true },
 		{ TEXT("RED RCP1 LiveLink"), TEXT("RED RCP1 LiveLink"), true },
-		{ TEXT("rcp2"), TEXT("RED RCP2 LiveLink"), false },
-		{ TEXT("Blackmagic"), TEXT("Blackmagic LiveLink"), false },
+		{ TEXT("rcp2"), TEXT("RED RCP2 LiveLink"), true },
+		{ TEXT("Blackmagic"), TEXT("Blackmagic LiveLink"), true },
+		{ TEXT("blackmagic livelink"), TEXT("Blackmagic LiveLink"), true },
 		{ TEXT("mirax 2 livelink"), TEXT("MIRAX 2 LiveLink"), false },
 		{ TEXT("mirax2"), TEXT("MIRAX 2 LiveLink"), false },
 		{ TEXT("arri "), nullptr, false },
@@ -106,48 +107,61 @@ TEST(HostSourceKinds, ConnectionStringsAreReadAsTheFactoriesReadThem)
 	ASSERT_TRUE(Refusing.StartRefusing());
 	const FString Endpoint = FString::Printf(TEXT("127.0.0.1:%u"), unsigned(Refusing.GetPort()));
 
+	// Nothing listens on the RCP2 port of this address either.
+	const FString Rcp2Address = TEXT("127.0.10.9");
+
 	struct FCase
 	{
 		const TCHAR* Kind;
-		/** "@" stands for the endpoint text. */
+		/** "@" stands for the endpoint text, "%" for the RCP2 address. */
 		const TCHAR* Connection;
-		/** The one ModuleLog line explaining why there is no source; null when a source is made. */
+		bool bMakesSource;
+		/** The one ModuleLog line explaining why there is no source; null when nothing is logged. */
 		const TCHAR* Warning;
 	};
 	const FCase Cases[] = {
-		{ TEXT("arri"), TEXT("@,secret"), nullptr },
-		{ TEXT("arri"), TEXT("@,,secret"), nullptr }, // the empty piece is dropped
-		{ TEXT("arri"), TEXT(",@,secret,"), nullptr },
-		{ TEXT("arri"), TEXT("@,"), TEXT("Cant parse IP and Password") }, // empty password: one piece
-		{ TEXT("arri"), TEXT("@,se,cret"), TEXT("Cant parse IP and Password") },
-		{ TEXT("arri"), TEXT(""), TEXT("Cant parse IP and Password") },
-		{ TEXT("arri"), TEXT("camera:5055,secret"), TEXT("Cant parse IP") },
-		{ TEXT("arri"), TEXT("127.0.0.1,secret"), TEXT("Cant parse IP") },
-		{ TEXT("arri"), TEXT("127.0.0.1:70000,secret"), TEXT("Cant parse IP") },
-		{ TEXT("rcp1"), TEXT("@,"), nullptr },
-		{ TEXT("rcp1"), TEXT("@"), nullptr },
-		{ TEXT("rcp1"), TEXT("@,ignored,too"), nullptr }, // pieces after the endpoint are never read
-		{ TEXT("rcp1"), TEXT(""), TEXT("Cant parse IP") },
-		{ TEXT("rcp1"), TEXT(",,,"), TEXT("Cant parse IP") },
-		{ TEXT("rcp1"), TEXT("red-camera:1111,"), TEXT("Cant parse IP") },
+		{ TEXT("arri"), TEXT("@,secret"), true, nullptr },
+		{ TEXT("arri"), TEXT("@,,secret"), true, nullptr }, // the empty piece is dropped
+		{ TEXT("arri"), TEXT(",@,secret,"), true, nullptr },
+		{ TEXT("arri"), TEXT("@,"), false, TEXT("Cant parse IP and Password") }, // empty password: one piece
+		{ TEXT("arri"), TEXT("@,se,cret"), false, TEXT("Cant parse IP and Password") },
+		{ TEXT("arri"), TEXT(""), false, TEXT("Cant parse IP and Password") },
+		{ TEXT("arri"), TEXT("camera:5055,secret"), false, TEXT("Cant parse IP") },
+		{ TEXT("arri"), TEXT("127.0.0.1,secret"), false, TEXT("Cant parse IP") },
+		{ TEXT("arri"), TEXT("127.0.0.1:70000,secret"), false, TEXT("Cant parse IP") },
+		{ TEXT("rcp1"), TEXT("@,"), true, nullptr },
+		{ TEXT("rcp1"), TEXT("@"), true, nullptr },
+		{ TEXT("rcp1"), TEXT("@,ignored,too"), true, nullptr }, // pieces after the endpoint are never read
+		{ TEXT("rcp1"), TEXT(""), false, TEXT("Cant parse IP") },
+		{ TEXT("rcp1"), TEXT(",,,"), false, TEXT("Cant parse IP") },
+		{ TEXT("rcp1"), TEXT("red-camera:1111,"), false, TEXT("Cant parse IP") },
+		// The WebSocket kinds take any text but an empty one, and say nothing when they make no source.
+		{ TEXT("rcp2"), TEXT("%"), true, nullptr },
+		{ TEXT("rcp2"), TEXT(""), false, nullptr },
+		{ TEXT("blackmagic"), TEXT("@"), true, nullptr },
+		{ TEXT("blackmagic"), TEXT(""), false, nullptr },
 	};
 	for (const FCase& Case : Cases)
 	{
-		const FString Connection = FString(Case.Connection).Replace(TEXT("@"), *Endpoint);
+		const FString Connection = FString(Case.Connection).Replace(TEXT("@"), *Endpoint).Replace(TEXT("%"), *Rcp2Address);
 		SCOPED_TRACE(Narrow(FString(Case.Kind) + TEXT(" \"") + Connection + TEXT("\"")));
 		const FHostSourceKind* Kind = HostSourceKinds::Find(Case.Kind);
 		ASSERT_NE(Kind, nullptr);
 
 		FModuleLogCapture Log;
 		TSharedPtr<ILiveLinkSource> Source = Kind->CreateSource(Connection);
-		if (Case.Warning)
+		if (!Case.bMakesSource)
 		{
 			EXPECT_FALSE(Source.IsValid());
-			EXPECT_EQ(Log.GetLines(), std::vector<std::string>{ "Warning: " + Narrow(Case.Warning) });
+			EXPECT_EQ(Log.GetLines(), Case.Warning ? std::vector<std::string>{ "Warning: " + Narrow(Case.Warning) } : std::vector<std::string>());
 			continue;
 		}
 		ASSERT_TRUE(Source.IsValid());
-		EXPECT_EQ(Source->GetSourceMachineName().ToString(), Endpoint);
+		if (FString(Case.Kind) == TEXT("arri") || FString(Case.Kind) == TEXT("rcp1"))
+		{
+			// The TCP sources name their endpoint as the machine.
+			EXPECT_EQ(Source->GetSourceMachineName().ToString(), Endpoint);
+		}
 		for (const std::string& Line : Log.GetLines())
 		{
 			EXPECT_EQ(Line.find("Cant parse"), std::string::npos) << Line;

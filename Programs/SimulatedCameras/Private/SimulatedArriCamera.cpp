@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -23,6 +24,12 @@ namespace
 		return Text;
 	}
 
+	/** A signed 32-bit value's bits, as CAP carries them. */
+	std::uint32_t Int32Bits(double Value)
+	{
+		return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(Value)));
+	}
+
 	bool ComputeMd5(const std::vector<std::uint8_t>& Bytes, std::uint8_t (&OutDigest)[DigestBytes])
 	{
 		unsigned int Length = 0;
@@ -35,16 +42,16 @@ std::vector<FSimCapVariable> FSimulatedArriCamera::DefaultVariables()
 {
 	using namespace SimCap;
 	return {
-		{0x40, TypeUInt32, 0},                                    // camera state: not recording
-		{0x51, TypeUInt32, 5600},                                 // colour temperature, kelvin
-		{0x52, TypeFloat32, std::bit_cast<std::uint32_t>(0.0f)},  // tint
-		{0x53, TypeInt32, 800},                                   // exposure index
-		{0x63, TypeFloat32, std::bit_cast<std::uint32_t>(180.0f)}, // exposure (shutter) angle, degrees
+		{VariableCameraState, TypeUInt32, 0},                                      // not recording
+		{VariableColourTemperature, TypeUInt32, 5600},
+		{VariableTint, TypeFloat32, std::bit_cast<std::uint32_t>(0.0f)},
+		{VariableExposureIndex, TypeInt32, 800},
+		{VariableExposureAngle, TypeFloat32, std::bit_cast<std::uint32_t>(180.0f)},
 		{0x68, TypeUInt32, 0},
 		{0x78, TypeUInt32, 0},
-		{0x82, TypeInt32, 15000},                                 // focus distance, tenths of the lens unit
-		{0x83, TypeInt32, 4000},                                  // iris, linear: 4000 is T2.8
-		{0x84, TypeInt32, 50000},                                 // zoom, thousandths: 50 mm
+		{VariableFocusDistance, TypeInt32, 15000},                                 // 1500 mm
+		{VariableIris, TypeInt32, 4000},                                           // T2.8
+		{VariableZoom, TypeInt32, 50000},                                          // 50 mm
 	};
 }
 
@@ -78,6 +85,28 @@ void FSimulatedArriCamera::ClearVariables()
 {
 	std::lock_guard Lock(StateMutex);
 	Variables.clear();
+}
+
+void FSimulatedArriCamera::ApplyCameraValues(const FSimCameraValues& Values)
+{
+	using namespace SimCap;
+	// The iris is linear: 1000 per stop from T1, a stop being a factor of the square root of two.
+	const double LinearIris = 1000.0 * (1.0 + 2.0 * std::log2(Values.Iris));
+	const FSimCapVariable Changed[] = {
+		{VariableColourTemperature, TypeUInt32, static_cast<std::uint32_t>(Values.WhiteBalance)},
+		{VariableTint, TypeFloat32, std::bit_cast<std::uint32_t>(static_cast<float>(Values.Tint))},
+		{VariableExposureIndex, TypeInt32, Int32Bits(Values.Iso)},
+		{VariableExposureAngle, TypeFloat32, std::bit_cast<std::uint32_t>(static_cast<float>(Values.ShutterAngle))},
+		{VariableFocusDistance, TypeInt32, Int32Bits(Values.FocusDistance() * 10.0)},
+		{VariableIris, TypeInt32, Int32Bits(LinearIris)},
+		{VariableZoom, TypeInt32, Int32Bits(Values.FocalLength * 1000.0)},
+		{VariableCameraState, TypeUInt32, Values.bRecording ? 1u : 0u},
+	};
+	std::lock_guard Lock(StateMutex);
+	for (const FSimCapVariable& Variable : Changed)
+	{
+		Variables[Variable.Id] = Variable;
+	}
 }
 
 std::vector<FSimCapVariable> FSimulatedArriCamera::GetVariables() const

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string_view>
 
 namespace
@@ -56,6 +57,26 @@ void FSimulatedRcp1Camera::SetValue(const std::string& Id, const std::string& Va
 {
 	std::lock_guard Lock(StateMutex);
 	Values[ToUpper(Id)] = Value;
+}
+
+void FSimulatedRcp1Camera::ApplyCameraValues(const FSimCameraValues& InValues)
+{
+	const auto Whole = [](double Value) { return std::to_string(std::lround(Value)); };
+	const FSimTimecode& Timecode = InValues.Timecode;
+	const long long PackedTimecode = static_cast<long long>(Timecode.Hours & 0xFF) << 24 | (Timecode.Minutes & 0xFF) << 16
+		| (Timecode.Seconds & 0xFF) << 8 | (Timecode.Frames & 0xFF);
+	std::lock_guard Lock(StateMutex);
+	Values["ISO"] = std::to_string(InValues.Iso);
+	Values["COLTMP"] = std::to_string(InValues.WhiteBalance);
+	// FOCUSF carries the near limit and FOCUSN the far one, as the RCP1 source pairs them.
+	Values["FOCUSF"] = Whole(InValues.FocusNear);
+	Values["FOCUSN"] = Whole(InValues.FocusFar);
+	Values["SHANGLE"] = Whole(InValues.ShutterAngle * 1000.0);
+	Values["TINT"] = Whole(InValues.Tint * 1000.0);
+	Values["RECORD"] = InValues.bRecording ? "1" : "0";
+	Values["APRTR"] = Whole(InValues.Iris * 10.0);
+	Values["FLENGTH"] = Whole(InValues.FocalLength * 100.0);
+	Values["POSTTC"] = std::to_string(PackedTimecode);
 }
 
 std::string FSimulatedRcp1Camera::GetValue(const std::string& Id) const

@@ -1,16 +1,24 @@
-// vantrel-simcam: runs one simulated camera on 127.0.0.1 for demos and manual checks of the plug-in.
+// vantrel-simcam: runs one simulated camera on loopback for demos and manual checks of the plug-in.
 //
 //   vantrel-simcam arri --port P --password PW [--rate HZ] [--split N] [--seconds S]
 //   vantrel-simcam rcp1 --port P [--rate HZ] [--split N] [--seconds S]
+//   vantrel-simcam rcp2 --address A [--port P] [--rate HZ] [--seconds S]
+//   vantrel-simcam blackmagic --address A [--port P] [--rate HZ] [--seconds S]
 //
-// Prints "listening 127.0.0.1:PORT" on standard output once ready, then one line per protocol event on standard
-// error, and slowly ramps focus, zoom and iris so a watcher sees the values move. Ends on SIGINT, SIGTERM or
-// after --seconds.
+// The TCP cameras listen on 127.0.0.1, the WebSocket ones on --address (RCP2 always uses port 9998, so cameras
+// side by side need addresses of their own: 127.0.0.2, 127.0.0.3 ...).
+// Prints "listening ADDRESS:PORT" on standard output once ready, then one line per protocol event on standard
+// error, and moves the camera as SimCameraMotion does (the same motion as the host's demo), so a watcher sees
+// the values change. Ends on SIGINT, SIGTERM or after --seconds.
+//
+// A camera kind is one entry of Modes below and one Make function.
 
 #include "SimulatedCameras/SimulatedArriCamera.h"
+#include "SimulatedCameras/SimulatedBlackmagicCamera.h"
+#include "SimulatedCameras/SimulatedCameraMotion.h"
 #include "SimulatedCameras/SimulatedRcp1Camera.h"
+#include "SimulatedCameras/SimulatedRcp2Camera.h"
 
-#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -18,21 +26,19 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace
 {
-	/** How often the ramped values change; fast enough to look smooth, slow enough to read. */
-	constexpr std::chrono::milliseconds ValueStep{100};
 	/** Sends per second when --rate is not given. */
 	constexpr double DefaultRate = 10.0;
-	/** The timecode the RCP1 camera reports runs at this frame rate. */
-	constexpr int TimecodeFramesPerSecond = 24;
-	/** Recording toggles on and off with this period, so the record state visibly changes too. */
-	constexpr double RecordTogglePeriodSeconds = 10.0;
 
 	struct FOptions
 	{
 		std::string Mode;
+		std::string Address = "127.0.0.1";
 		int Port = -1;
 		std::string Password;
 		double Rate = DefaultRate;
@@ -40,13 +46,132 @@ namespace
 		double Seconds = 0.0;
 	};
 
+	/** What the main loop needs of a camera, whatever its protocol. */
+	class ISimCamera
+	{
+	public:
+		virtual ~ISimCamera() = default;
+		virtual bool Start(std::uint16_t Port) = 0;
+		virtual std::uint16_t GetPort() const = 0;
+		virtual void Stop() = 0;
+		virtual void ApplyCameraValues(const FSimCameraValues& Values) = 0;
+	};
+
+	/** Holds one simulated camera of any kind and drives it through ISimCamera. */
+	template <typename CameraType>
+	class TSimCamera final : public ISimCamera
+	{
+	public:
+		template <typename... ArgTypes>
+		explicit TSimCamera(const FOptions& Options, ArgTypes&&... Args)
+			: Camera(std::forward<ArgTypes>(Args)...)
+		{
+			Camera.SetLogSink([Tag = Options.Mode + ": "](const std::string& Line) { std::fprintf(stderr, "%s%s\n", Tag.c_str(), Line.c_str()); });
+		}
+
+		bool Start(std::uint16_t Port) override
+		{
+			if constexpr (std::is_base_of_v<FSimulatedWebSocketServer, CameraType>)
+			{
+				return Camera.Start(Address, Port);
+			}
+			else
+			{
+				return Camera.Start(Port);
+			}
+		}
+		std::uint16_t GetPort() const override { return Camera.GetPort(); }
+		void Stop() override { Camera.Stop(); }
+		void ApplyCameraValues(const FSimCameraValues& Values) override { Camera.ApplyCameraValues(Values); }
+
+		CameraType Camera;
+		/** Where a WebSocket camera listens; the TCP cameras always use 127.0.0.1. */
+		std::string Address = "127.0.0.1";
+	};
+
+	std::unique_ptr<ISimCamera> MakeArri(const FOptions& Options)
+	{
+		FSimulatedArriCameraConfig Config;
+		Config.Password = Options.Password;
+		auto Camera = std::make_unique<TSimCamera<FSimulatedArriCamera>>(Options, Config);
+		Camera->Camera.SetEventRate(Options.Rate);
+		Camera->Camera.SetWriteSplit(FSimWriteSplit{static_cast<std::size_t>(Options.Split)});
+		return Camera;
+	}
+
+	std::unique_ptr<ISimCamera> MakeRcp1(const FOptions& Options)
+	{
+		auto Camera = std::make_unique<TSimCamera<FSimulatedRcp1Camera>>(Options);
+		// The timecode is never asked for; the camera sends it with the other values.
+		std::vector<std::string> UpdateIds = FSimulatedRcp1Camera::RequestedIds();
+		UpdateIds.push_back("POSTTC");
+		Camera->Camera.SetUpdateRate(Options.Rate, UpdateIds);
+		Camera->Camera.SetWriteSplit(FSimWriteSplit{static_cast<std::size_t>(Options.Split)});
+		return Camera;
+	}
+
+	std::unique_ptr<ISimCamera> MakeRcp2(const FOptions& Options)
+	{
+		auto Camera = std::make_unique<TSimCamera<FSimulatedRcp2Camera>>(Options);
+		Camera->Address = Options.Address;
+		Camera->Camera.SetUpdateRate(Options.Rate);
+		return Camera;
+	}
+
+	std::unique_ptr<ISimCamera> MakeBlackmagic(const FOptions& Options)
+	{
+		auto Camera = std::make_unique<TSimCamera<FSimulatedBlackmagicCamera>>(Options);
+		Camera->Address = Options.Address;
+		Camera->Camera.SetEventRate(Options.Rate);
+		return Camera;
+	}
+
+	/** The camera kinds, in the order the usage lists them. */
+	struct FMode
+	{
+		const char* Name;
+		/** The options after the name, as the usage shows them. */
+		const char* Arguments;
+		/** Takes --password. */
+		bool bPassword;
+		/** A WebSocket camera: takes --address (needed) instead of --split. */
+		bool bWebSocket;
+		/** Port when --port is not given; -1: --port is needed. */
+		int DefaultPort;
+		std::unique_ptr<ISimCamera> (*Make)(const FOptions& Options);
+	};
+
+	const FMode Modes[] = {
+		{"arri", "--port P --password PW [--rate HZ] [--split N] [--seconds S]", true, false, -1, &MakeArri},
+		{"rcp1", "--port P [--rate HZ] [--split N] [--seconds S]", false, false, -1, &MakeRcp1},
+		{"rcp2", "--address A [--port P] [--rate HZ] [--seconds S]", false, true, FSimulatedRcp2Camera::DefaultPort, &MakeRcp2},
+		// Port 80: the address the Blackmagic source is given normally carries no port.
+		{"blackmagic", "--address A [--port P] [--rate HZ] [--seconds S]", false, true, 80, &MakeBlackmagic},
+	};
+
+	const FMode* FindMode(const std::string& Name)
+	{
+		for (const FMode& Mode : Modes)
+		{
+			if (Name == Mode.Name)
+			{
+				return &Mode;
+			}
+		}
+		return nullptr;
+	}
+
 	void PrintUsage()
 	{
+		const char* Lead = "usage:";
+		for (const FMode& Mode : Modes)
+		{
+			std::fprintf(stderr, "%s vantrel-simcam %s %s\n", Lead, Mode.Name, Mode.Arguments);
+			Lead = "      ";
+		}
 		std::fprintf(stderr,
-			"usage: vantrel-simcam arri --port P --password PW [--rate HZ] [--split N] [--seconds S]\n"
-			"       vantrel-simcam rcp1 --port P [--rate HZ] [--split N] [--seconds S]\n"
 			"  --port 0 picks a free port; --rate is sends per second (0: only answers); --split N writes N bytes at a\n"
-			"  time; --seconds 0 runs until SIGINT or SIGTERM.\n");
+			"  time; --seconds 0 runs until SIGINT or SIGTERM; --address is a loopback address such as 127.0.0.2.\n");
 	}
 
 	bool ParseNumber(const char* Text, double& OutValue)
@@ -57,35 +182,50 @@ namespace
 		return errno == 0 && End != Text && *End == '\0';
 	}
 
-	bool ParseOptions(int ArgCount, char** Args, FOptions& Out)
+	/** False with a one-line OutError for anything it cannot use. */
+	bool ParseOptions(int ArgCount, char** Args, FOptions& Out, std::string& OutError)
 	{
-		if (ArgCount < 2)
+		const FMode* Mode = ArgCount >= 2 ? FindMode(Args[1]) : nullptr;
+		if (!Mode)
 		{
+			OutError = ArgCount >= 2 ? "unknown camera kind " + std::string(Args[1]) : "which camera?";
 			return false;
 		}
-		Out.Mode = Args[1];
-		if (Out.Mode != "arri" && Out.Mode != "rcp1")
-		{
-			return false;
-		}
+		Out.Mode = Mode->Name;
+		Out.Port = Mode->DefaultPort;
+		bool bAddressGiven = false;
 		for (int Index = 2; Index < ArgCount; Index += 2)
 		{
 			const std::string Name = Args[Index];
 			if (Index + 1 >= ArgCount)
 			{
+				OutError = Name + " needs a value";
 				return false;
 			}
 			const char* Value = Args[Index + 1];
 			double Number = 0.0;
-			if (Name == "--password" && Out.Mode == "arri")
+			if (Name == "--password" && Mode->bPassword)
 			{
 				Out.Password = Value;
+				continue;
 			}
-			else if (!ParseNumber(Value, Number) || Number < 0.0)
+			if (Name == "--address" && Mode->bWebSocket)
 			{
+				Out.Address = Value;
+				bAddressGiven = true;
+				continue;
+			}
+			if (Name != "--port" && Name != "--rate" && (Name != "--split" || Mode->bWebSocket) && Name != "--seconds")
+			{
+				OutError = "unknown option " + Name + " for " + Out.Mode;
 				return false;
 			}
-			else if (Name == "--port" && Number <= 65535.0)
+			if (!ParseNumber(Value, Number) || Number < 0.0 || (Name == "--port" && Number > 65535.0))
+			{
+				OutError = Name + (Name == "--port" ? " needs a number from 0 to 65535" : " needs a number of 0 or more");
+				return false;
+			}
+			if (Name == "--port")
 			{
 				Out.Port = static_cast<int>(Number);
 			}
@@ -97,69 +237,37 @@ namespace
 			{
 				Out.Split = static_cast<long>(Number);
 			}
-			else if (Name == "--seconds")
+			else
 			{
 				Out.Seconds = Number;
 			}
-			else
-			{
-				return false;
-			}
 		}
-		return Out.Port >= 0;
-	}
-
-	/** Goes from Low to High and back over PeriodSeconds. */
-	double Triangle(double Seconds, double PeriodSeconds, double Low, double High)
-	{
-		const double Phase = Seconds / PeriodSeconds - static_cast<long>(Seconds / PeriodSeconds);
-		const double Up = Phase < 0.5 ? Phase * 2.0 : (1.0 - Phase) * 2.0;
-		return Low + (High - Low) * Up;
-	}
-
-	bool IsRecording(double Seconds)
-	{
-		return Triangle(Seconds, RecordTogglePeriodSeconds, 0.0, 1.0) >= 0.5;
-	}
-
-	void UpdateArri(FSimulatedArriCamera& Camera, double Seconds)
-	{
-		using namespace SimCap;
-		Camera.SetVariable(0x82, static_cast<std::uint32_t>(static_cast<std::int32_t>(Triangle(Seconds, 20.0, 5000, 100000))), TypeInt32);
-		Camera.SetVariable(0x83, static_cast<std::uint32_t>(static_cast<std::int32_t>(Triangle(Seconds, 16.0, 1000, 8000))), TypeInt32);
-		Camera.SetVariable(0x84, static_cast<std::uint32_t>(static_cast<std::int32_t>(Triangle(Seconds, 12.0, 24000, 70000))), TypeInt32);
-		Camera.SetVariable(0x52, std::bit_cast<std::uint32_t>(static_cast<float>(Triangle(Seconds, 30.0, -3.0, 3.0))), TypeFloat32);
-		Camera.SetVariable(0x40, IsRecording(Seconds) ? 1u : 0u, TypeUInt32);
-	}
-
-	void UpdateRcp1(FSimulatedRcp1Camera& Camera, double Seconds)
-	{
-		const int Near = static_cast<int>(Triangle(Seconds, 20.0, 800, 2000));
-		Camera.SetValue("FOCUSF", std::to_string(Near));
-		Camera.SetValue("FOCUSN", std::to_string(Near + 2000));
-		Camera.SetValue("FLENGTH", std::to_string(static_cast<int>(Triangle(Seconds, 12.0, 2400, 7000))));
-		Camera.SetValue("APRTR", std::to_string(static_cast<int>(Triangle(Seconds, 16.0, 28, 110))));
-		Camera.SetValue("RECORD", IsRecording(Seconds) ? "1" : "0");
-		// POSTTC packs hours, minutes, seconds and frames into the low four bytes, high to low.
-		const long Frames = static_cast<long>(Seconds * TimecodeFramesPerSecond);
-		const long Packed = ((Frames / (3600L * TimecodeFramesPerSecond)) % 24) << 24
-			| ((Frames / (60L * TimecodeFramesPerSecond)) % 60) << 16
-			| ((Frames / TimecodeFramesPerSecond) % 60) << 8
-			| (Frames % TimecodeFramesPerSecond);
-		Camera.SetValue("POSTTC", std::to_string(Packed));
+		if (Mode->bWebSocket && !bAddressGiven)
+		{
+			OutError = "--address is needed";
+			return false;
+		}
+		if (Out.Port < 0)
+		{
+			OutError = "--port is needed (0 picks a free one)";
+			return false;
+		}
+		return true;
 	}
 }
 
 int main(int ArgCount, char** Args)
 {
 	FOptions Options;
-	if (!ParseOptions(ArgCount, Args, Options))
+	std::string Error;
+	if (!ParseOptions(ArgCount, Args, Options, Error))
 	{
+		std::fprintf(stderr, "vantrel-simcam: %s\n", Error.c_str());
 		PrintUsage();
 		return 2;
 	}
 
-	// Signals are taken synchronously by the main loop; blocking them first keeps the server thread out of it.
+	// Signals are taken synchronously by the main loop; blocking them first keeps the camera's threads out of it.
 	sigset_t StopSignals;
 	sigemptyset(&StopSignals);
 	sigaddset(&StopSignals, SIGINT);
@@ -167,35 +275,14 @@ int main(int ArgCount, char** Args)
 	pthread_sigmask(SIG_BLOCK, &StopSignals, nullptr);
 
 	const std::string Tag = Options.Mode + ": ";
-	std::unique_ptr<FSimulatedTcpServer> Camera;
-	FSimulatedArriCamera* Arri = nullptr;
-	FSimulatedRcp1Camera* Rcp1 = nullptr;
-	if (Options.Mode == "arri")
-	{
-		FSimulatedArriCameraConfig Config;
-		Config.Password = Options.Password;
-		auto NewCamera = std::make_unique<FSimulatedArriCamera>(Config);
-		NewCamera->SetEventRate(Options.Rate);
-		Arri = NewCamera.get();
-		Camera = std::move(NewCamera);
-	}
-	else
-	{
-		auto NewCamera = std::make_unique<FSimulatedRcp1Camera>();
-		std::vector<std::string> UpdateIds = FSimulatedRcp1Camera::RequestedIds();
-		UpdateIds.push_back("POSTTC");
-		NewCamera->SetUpdateRate(Options.Rate, UpdateIds);
-		Rcp1 = NewCamera.get();
-		Camera = std::move(NewCamera);
-	}
-	Camera->SetLogSink([&Tag](const std::string& Line) { std::fprintf(stderr, "%s%s\n", Tag.c_str(), Line.c_str()); });
-	Camera->SetWriteSplit(FSimWriteSplit{static_cast<std::size_t>(Options.Split)});
+	const std::unique_ptr<ISimCamera> Camera = FindMode(Options.Mode)->Make(Options);
+	Camera->ApplyCameraValues(SimCameraMotion::ValuesAt(0.0));
 	if (!Camera->Start(static_cast<std::uint16_t>(Options.Port)))
 	{
-		std::fprintf(stderr, "%scannot listen on 127.0.0.1:%d\n", Tag.c_str(), Options.Port);
+		std::fprintf(stderr, "%scannot listen on %s:%d\n", Tag.c_str(), Options.Address.c_str(), Options.Port);
 		return 1;
 	}
-	std::printf("listening 127.0.0.1:%u\n", static_cast<unsigned>(Camera->GetPort()));
+	std::printf("listening %s:%u\n", Options.Address.c_str(), static_cast<unsigned>(Camera->GetPort()));
 	std::fflush(stdout);
 
 	const FSimClock::time_point Started = FSimClock::now();
@@ -206,15 +293,8 @@ int main(int ArgCount, char** Args)
 		{
 			break;
 		}
-		if (Arri)
-		{
-			UpdateArri(*Arri, Seconds);
-		}
-		else
-		{
-			UpdateRcp1(*Rcp1, Seconds);
-		}
-		const timespec Step{0, std::chrono::duration_cast<std::chrono::nanoseconds>(ValueStep).count()};
+		Camera->ApplyCameraValues(SimCameraMotion::ValuesAt(Seconds));
+		const timespec Step{0, std::chrono::duration_cast<std::chrono::nanoseconds>(SimCameraMotion::StepInterval).count()};
 		const int Signal = sigtimedwait(&StopSignals, nullptr, &Step);
 		if (Signal == SIGINT || Signal == SIGTERM)
 		{

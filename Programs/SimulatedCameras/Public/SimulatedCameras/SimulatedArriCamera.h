@@ -2,6 +2,7 @@
 // answer, records the subscription and sends variable events on demand or at a rate.
 #pragma once
 
+#include "SimulatedCameras/SimulatedCameraMotion.h"
 #include "SimulatedCameras/SimulatedCapMessages.h"
 #include "SimulatedCameras/SimulatedTcpServer.h"
 
@@ -56,6 +57,12 @@ public:
 	void SetVariable(std::uint16_t Id, std::uint32_t RawBits, std::uint16_t Type);
 	void RemoveVariable(std::uint16_t Id);
 	void ClearVariables();
+	/**
+	 * Sets the variables that carry these values, all at once (a round never shows half of them): colour
+	 * temperature, tint, exposure index, exposure angle, focus distance (halfway between near and far), iris,
+	 * zoom and the record bit of the camera state. CAP carries no timecode.
+	 */
+	void ApplyCameraValues(const FSimCameraValues& Values);
 	std::vector<FSimCapVariable> GetVariables() const;
 	/**
 	 * While subscribed, sends a round (one event per variable) this many times per second, the first at once.

@@ -31,6 +31,24 @@ namespace SimCap
 	constexpr std::uint16_t TypeBytes = 10;
 	constexpr std::uint16_t TypeBlob = 11;
 
+	// The variables a camera sends, by id, with the unit of their value.
+	/** Camera state: bit 0 set while recording. */
+	constexpr std::uint16_t VariableCameraState = 0x40;
+	/** Kelvin, unsigned 32-bit. */
+	constexpr std::uint16_t VariableColourTemperature = 0x51;
+	/** float32. */
+	constexpr std::uint16_t VariableTint = 0x52;
+	/** Exposure index, signed 32-bit. */
+	constexpr std::uint16_t VariableExposureIndex = 0x53;
+	/** Degrees, float32. */
+	constexpr std::uint16_t VariableExposureAngle = 0x63;
+	/** Tenths of the lens unit (millimetres), signed 32-bit. */
+	constexpr std::uint16_t VariableFocusDistance = 0x82;
+	/** Linear iris, signed 32-bit: 1000 per stop, 1000 being T1 (so 4000 is T2.8). */
+	constexpr std::uint16_t VariableIris = 0x83;
+	/** Thousandths of a millimetre, signed 32-bit. */
+	constexpr std::uint16_t VariableZoom = 0x84;
+
 	/** Payload width of the fixed-size types 1 to 8; 0 for the others. */
 	std::size_t FixedPayloadBytes(std::uint16_t Type);
 	/** Types 9, 10 and 11 carry a u32 length and that many bytes. */

@@ -2,6 +2,7 @@
 // padded with zero bytes) and answers each "G" request with the line "#$EXT:G:<ID>:<value>\n".
 #pragma once
 
+#include "SimulatedCameras/SimulatedCameraMotion.h"
 #include "SimulatedCameras/SimulatedTcpServer.h"
 
 #include <cstdint>
@@ -40,6 +41,13 @@ public:
 	/** Ids are matched without regard to ASCII case; the reply echoes the id as requested. */
 	void SetValue(const std::string& Id, const std::string& Value);
 	std::string GetValue(const std::string& Id) const;
+	/**
+	 * Sets the values of the ids that carry these, all at once, in RCP1's integer units: ISO, COLTMP (kelvin),
+	 * FOCUSF (the near limit) and FOCUSN (the far limit), SHANGLE (thousandths of a degree),
+	 * TINT (thousandths), RECORD, APRTR (tenths of a stop), FLENGTH (hundredths of a millimetre) and POSTTC (the
+	 * timecode packed as hours, minutes, seconds and frames, one byte each, high to low). GENLOC is left alone.
+	 */
+	void ApplyCameraValues(const FSimCameraValues& InValues);
 	/** Answer "I" requests too, with "#$EXT:I:<ID>:<value>\n". Off by default. */
 	void SetReplyToInfoRequests(bool bInReply);
 	/** Writes the text as it is (one write, cut as SetWriteSplit says). */
