@@ -12,9 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -77,6 +81,29 @@ namespace VantrelBench
 		return true;
 	}
 
+	// The host's frame: sleeps until work arrives or a frame's time has passed, then runs the frame.
+	constexpr double HostFrameSeconds = 1.0 / 60.0;
+
+	// Runs frames as the host program does (WaitForWork, then Tick) until Condition holds after a
+	// frame or the time is up. FrameSeconds 0 runs them back to back, never sleeping.
+	inline bool RunHostFramesUntil(const std::function<bool()>& Condition, double FrameSeconds, double TimeoutSeconds)
+	{
+		const FClock::time_point Deadline = FClock::now() + std::chrono::duration_cast<FClock::duration>(std::chrono::duration<double>(TimeoutSeconds));
+		for (;;)
+		{
+			FEngineLoopStandIn::WaitForWork(FrameSeconds);
+			FEngineLoopStandIn::Tick();
+			if (Condition())
+			{
+				return true;
+			}
+			if (FClock::now() >= Deadline)
+			{
+				return false;
+			}
+		}
+	}
+
 	// Runs engine frames until no work has arrived for QuietSeconds: what a setup step left queued.
 	inline void DrainGameThread(double QuietSeconds)
 	{
@@ -102,6 +129,25 @@ namespace VantrelBench
 			Client.AddSource(Source);
 		}
 	};
+
+	// The process's resident memory now, in bytes (Linux: the second field of /proc/self/statm).
+	inline double CurrentRssBytes()
+	{
+		std::ifstream Statm("/proc/self/statm");
+		long long SizePages = 0;
+		long long ResidentPages = 0;
+		Statm >> SizePages >> ResidentPages;
+		return static_cast<double>(ResidentPages) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+	}
+
+	// The most resident memory the process has held since it started, in bytes.
+	inline double PeakRssBytes()
+	{
+		rusage Usage {};
+		::getrusage(RUSAGE_SELF, &Usage);
+		constexpr double BytesPerKilobyte = 1024.0;
+		return static_cast<double>(Usage.ru_maxrss) * BytesPerKilobyte;
+	}
 
 	// Order statistics of latency samples, in seconds.
 	struct FLatencySummary
