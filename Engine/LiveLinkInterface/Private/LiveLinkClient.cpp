@@ -5,6 +5,7 @@
 #include "LiveLinkLog.h"
 #include "LiveLinkSourceSettings.h"
 #include "Misc/CoreDelegates.h"
+#include "Misc/EngineLoopStandIn.h"
 #include "Misc/ScopeLock.h"
 #include "Roles/LiveLinkRole.h"
 #include "UObject/Package.h"
@@ -305,6 +306,7 @@ void FLiveLinkClient::PushSubjectStaticData_AnyThread(const FLiveLinkSubjectKey&
 		return;
 	}
 	PendingStaticData.Add(FPendingStaticData{InSubjectKey, InRole, MoveTemp(InStaticData)});
+	WakeEngineLoopForFirstPushLocked();
 }
 
 void FLiveLinkClient::PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& InSubjectKey, FLiveLinkFrameDataStruct&& InFrameData)
@@ -326,6 +328,18 @@ void FLiveLinkClient::PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& 
 		return;
 	}
 	PendingFrameData.Add(FPendingFrameData{InSubjectKey, MoveTemp(InFrameData)});
+	WakeEngineLoopForFirstPushLocked();
+}
+
+void FLiveLinkClient::WakeEngineLoopForFirstPushLocked()
+{
+	// Stand-in only: the editor runs frames back to back, while the host's loop sleeps between frames
+	// when it has nothing to do. A queued push is something to do: the next frame applies it, as in the
+	// editor, instead of waiting for the loop's idle time-out.
+	if (PendingStaticData.Num() + PendingFrameData.Num() == 1)
+	{
+		FEngineLoopStandIn::Wake();
+	}
 }
 
 void FLiveLinkClient::ApplyPendingData()

@@ -156,6 +156,9 @@ private:
 	/** Tick's second step: applies the queues taken from the pushing threads. */
 	void ApplyPendingData();
 
+	/** Under PendingLock, after a push was queued: wakes the stand-in's engine loop when the queue was empty. */
+	void WakeEngineLoopForFirstPushLocked();
+
 	/** Under DataLock, on the game thread: one queued static data, then one queued frame. */
 	void ApplyStaticDataLocked(FPendingStaticData&& InPending);
 	void ApplyFrameDataLocked(FPendingFrameData&& InPending);

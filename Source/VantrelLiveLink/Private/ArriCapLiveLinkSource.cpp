@@ -51,6 +51,7 @@ FArriCapLiveLinkSource::FArriCapLiveLinkSource(FIPv4Endpoint Endpoint, FString I
 	: FCameraSourceBase(MakeTexts())
 	, Password(MoveTemp(InPassword))
 	, SubjectName(TEXT("ARRI@") + Endpoint.ToString())
+	, SubjectFName(*SubjectName)
 	, Connection(Endpoint, GetStopFlag())
 {
 	SourceMachineName = FText::FromString(Endpoint.ToString());
@@ -115,7 +116,7 @@ void FArriCapLiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMod
 	}
 	if (bGoOn)
 	{
-		PushCameraSubject(SubjectName, SubjectName, CameraData.zoom, CameraData.aperture, CameraData.focusDistance);
+		PushCameraSubject(SubjectFName, SubjectName, CameraData.zoom, CameraData.aperture, CameraData.focusDistance);
 	}
 }
 

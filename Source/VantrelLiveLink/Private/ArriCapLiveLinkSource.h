@@ -48,6 +48,9 @@ private:
 	// The subject's name: "ARRI@" and the endpoint.
 	FString SubjectName;
 
+	// The same, as the Live Link name, made once.
+	FName SubjectFName;
+
 	// When the last keep-alive went out; receive thread only.
 	FDateTime LastKeepAliveTime = FDateTime(0);
 

@@ -29,6 +29,7 @@ FBlackmagicSource::FBlackmagicSource(FString InIP)
 	: FCameraSourceBase(MakeTexts())
 	, IP(MoveTemp(InIP))
 	, SubjectName(TEXT("Blackmagic@") + IP)
+	, SubjectFName(*SubjectName)
 {
 	UE_LOG(ModuleLog, Warning, TEXT("Setup Blackmagic"));
 	if (WebSocket.Create(FString(BlackmagicProtocol::UrlScheme) + IP + BlackmagicProtocol::Path))
@@ -73,7 +74,7 @@ void FBlackmagicSource::HandleReceivedData(TSharedPtr<FString, ESPMode::ThreadSa
 		return;
 	}
 
-	PushCameraSubject(SubjectName, SubjectName, CameraData.zoom, CameraData.aperture, CameraData.focusNear, &CameraData.timecode);
+	PushCameraSubject(SubjectFName, SubjectName, CameraData.zoom, CameraData.aperture, CameraData.focusNear, &CameraData.timecode);
 }
 
 void FBlackmagicSource::HandlePropertyChange(const FString& Property, const TSharedPtr<FJsonObject, ESPMode::ThreadSafe>& Value)

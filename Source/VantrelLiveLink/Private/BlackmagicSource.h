@@ -36,6 +36,9 @@ private:
 	// The subject's name: "Blackmagic@" and the address.
 	FString SubjectName;
 
+	// The same, as the Live Link name, made once.
+	FName SubjectFName;
+
 	// The connection to the camera.
 	FCameraWebSocket WebSocket;
 

@@ -170,17 +170,24 @@ void FCameraSourceBase::PostToGameThread(TUniqueFunction<void()>&& InWork)
 	});
 }
 
-void FCameraSourceBase::PushCameraSubject(const FString& SubjectName, const FString& MetaName, float FocalLength, float Aperture, float FocusDistance, const FString* Timecode)
+const FName& FCameraSourceBase::CameraMetaDataName()
 {
-	const FName SubjectFName(*SubjectName);
+	static const FName Key(TEXT("name"));
+	return Key;
+}
+
+void FCameraSourceBase::PushCameraSubject(const FName& SubjectName, const FString& MetaName, float FocalLength, float Aperture, float FocusDistance, const FString* Timecode)
+{
+	static const FName TimecodeKey(TEXT("timecode"));
+
 	TMap<FName, FString> MetaData;
-	MetaData.Add(FName(TEXT("name")), MetaName);
+	MetaData.Add(CameraMetaDataName(), MetaName);
 	if (Timecode != nullptr)
 	{
-		MetaData.Add(FName(TEXT("timecode")), *Timecode);
+		MetaData.Add(TimecodeKey, *Timecode);
 	}
-	PushCameraStaticData(SubjectFName);
-	PushCameraFrame(SubjectFName, FocalLength, Aperture, FocusDistance, MoveTemp(MetaData));
+	PushCameraStaticData(SubjectName);
+	PushCameraFrame(SubjectName, FocalLength, Aperture, FocusDistance, MoveTemp(MetaData));
 }
 
 void FCameraSourceBase::PushCameraStaticData(const FName& SubjectName)

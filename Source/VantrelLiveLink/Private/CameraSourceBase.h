@@ -101,7 +101,10 @@ protected:
 	// Game thread: pushes CameraData as a camera-role frame of the subject SubjectName, with the
 	// static data first when the subject is new to the client or its settings changed; the frame's
 	// metadata holds "name" = MetaName and, when given, "timecode".
-	void PushCameraSubject(const FString& SubjectName, const FString& MetaName, float FocalLength, float Aperture, float FocusDistance, const FString* Timecode = nullptr);
+	void PushCameraSubject(const FName& SubjectName, const FString& MetaName, float FocalLength, float Aperture, float FocusDistance, const FString* Timecode = nullptr);
+
+	// The frame metadata key that names the subject, "name".
+	static const FName& CameraMetaDataName();
 
 	// Game thread: the camera-role static data of the subject (the eight property names), only when
 	// the subject is new to the client or the settings changed: each push clears its buffered frames.

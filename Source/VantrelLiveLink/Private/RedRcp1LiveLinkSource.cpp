@@ -25,6 +25,7 @@ FCameraSourceBase::FSourceTexts FRedRcp1LiveLinkSource::MakeTexts()
 FRedRcp1LiveLinkSource::FRedRcp1LiveLinkSource(FIPv4Endpoint Endpoint, FString Text)
 	: FCameraSourceBase(MakeTexts())
 	, SubjectName(TEXT("RED@") + Endpoint.ToString())
+	, SubjectFName(*SubjectName)
 	, Connection(Endpoint, GetStopFlag())
 {
 	SourceMachineName = FText::FromString(Endpoint.ToString());
@@ -121,7 +122,7 @@ void FRedRcp1LiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMod
 	}
 
 	const float FocusDistance = CameraData.focusNear + (CameraData.focusFar - CameraData.focusNear) * 0.5f;
-	PushCameraSubject(SubjectName, NameText, CameraData.zoom, CameraData.aperture, FocusDistance, &TimecodeText);
+	PushCameraSubject(SubjectFName, NameText, CameraData.zoom, CameraData.aperture, FocusDistance, &TimecodeText);
 }
 
 #undef LOCTEXT_NAMESPACE

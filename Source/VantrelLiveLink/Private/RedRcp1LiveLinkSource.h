@@ -33,6 +33,9 @@ private:
 	// The subject's name: "RED@" and the endpoint.
 	FString SubjectName;
 
+	// The same, as the Live Link name, made once.
+	FName SubjectFName;
+
 	// Cuts reads into reply lines. Game thread only.
 	FRcp1LineFramer Framer;
 

@@ -40,6 +40,7 @@ FRedRcpSource::FRedRcpSource(FString InIP)
 	: FCameraSourceBase(MakeTexts())
 	, IP(MoveTemp(InIP))
 	, SubjectName(TEXT("RED@") + IP)
+	, SubjectFName(*SubjectName)
 {
 	UE_LOG(ModuleLog, Warning, TEXT("Setup RCP2"));
 	const FString Url = FString(RedRcpProtocol::UrlScheme) + IP + TEXT(":") + RedRcpProtocol::Port + RedRcpProtocol::Path;
@@ -107,7 +108,7 @@ void FRedRcpSource::HandleReceivedData(TSharedPtr<FString> Message)
 		return;
 	}
 
-	PushCameraStaticData(FName(*SubjectName));
+	PushCameraStaticData(SubjectFName);
 
 	if (Decoded.bIsConfig)
 	{
@@ -118,14 +119,14 @@ void FRedRcpSource::HandleReceivedData(TSharedPtr<FString> Message)
 	}
 
 	TMap<FName, FString> MetaData;
-	MetaData.Add(FName(TEXT("name")), SubjectName);
+	MetaData.Add(CameraMetaDataName(), SubjectName);
 	if (Decoded.bHasTimecode)
 	{
 		MetaData.Add(FName(RedRcpProtocol::TimecodeMetaDataKey), Decoded.Timecode);
 	}
 	const float FocusDistance = CameraData.focusNear + (CameraData.focusFar - CameraData.focusNear) * 0.5f;
 	// A camera id names this message's frame only; Live Link drops it unless that subject has static data.
-	const FName FrameSubject(Decoded.bHasCameraId ? *Decoded.CameraId : *SubjectName);
+	const FName FrameSubject = Decoded.bHasCameraId ? FName(*Decoded.CameraId) : SubjectFName;
 	PushCameraFrame(FrameSubject, CameraData.zoom, CameraData.aperture, FocusDistance, MoveTemp(MetaData));
 }
 

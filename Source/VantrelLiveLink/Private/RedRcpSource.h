@@ -37,6 +37,9 @@ private:
 	// The subject's name: "RED@" and the address.
 	FString SubjectName;
 
+	// The same, as the Live Link name, made once.
+	FName SubjectFName;
+
 	// Set by ReceiveClient: messages that arrive before it are dropped.
 	bool bClientReady = false;
 

@@ -55,6 +55,27 @@ void AppendUtf16AsUtf8(std::string& Out, const TCHAR* Source, int32 SourceLength
 	Out.reserve(Out.size() + size_t(SourceLength));
 	for (int32 Index = 0; Index < SourceLength; ++Index)
 	{
+		// Runs of ASCII, the bulk of every protocol text, go across in one step.
+		int32 RunEnd = Index;
+		while (RunEnd < SourceLength && Source[RunEnd] < 0x80)
+		{
+			++RunEnd;
+		}
+		if (RunEnd > Index)
+		{
+			const size_t Start = Out.size();
+			Out.resize(Start + size_t(RunEnd - Index));
+			for (int32 RunIndex = Index; RunIndex < RunEnd; ++RunIndex)
+			{
+				Out[Start + size_t(RunIndex - Index)] = char(Source[RunIndex]);
+			}
+			Index = RunEnd;
+			if (Index == SourceLength)
+			{
+				break;
+			}
+		}
+
 		const char32_t Unit = Source[Index];
 		if (IsHighSurrogate(Unit) && Index + 1 < SourceLength && IsLowSurrogate(Source[Index + 1]))
 		{
@@ -82,8 +103,18 @@ void AppendUtf8AsUtf16(std::u16string& Out, const ANSICHAR* Source, int32 Source
 		const uint8 Lead = Bytes[Index];
 		if (Lead < 0x80)
 		{
-			Out.push_back(char16_t(Lead));
-			++Index;
+			int32 RunEnd = Index + 1;
+			while (RunEnd < SourceLength && Bytes[RunEnd] < 0x80)
+			{
+				++RunEnd;
+			}
+			const size_t Start = Out.size();
+			Out.resize(Start + size_t(RunEnd - Index));
+			for (int32 RunIndex = Index; RunIndex < RunEnd; ++RunIndex)
+			{
+				Out[Start + size_t(RunIndex - Index)] = char16_t(Bytes[RunIndex]);
+			}
+			Index = RunEnd;
 			continue;
 		}
 

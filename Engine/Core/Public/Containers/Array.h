@@ -867,14 +867,29 @@ private:
 		{
 			return nullptr;
 		}
-		return static_cast<ElementType*>(::operator new(SIZE_T(Count) * sizeof(ElementType), std::align_val_t(alignof(ElementType))));
+		// Only over-aligned elements need the aligned allocation, which the C library serves more slowly.
+		if constexpr (alignof(ElementType) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+		{
+			return static_cast<ElementType*>(::operator new(SIZE_T(Count) * sizeof(ElementType), std::align_val_t(alignof(ElementType))));
+		}
+		else
+		{
+			return static_cast<ElementType*>(::operator new(SIZE_T(Count) * sizeof(ElementType)));
+		}
 	}
 
 	static void Free(ElementType* Ptr)
 	{
 		if (Ptr)
 		{
-			::operator delete(static_cast<void*>(Ptr), std::align_val_t(alignof(ElementType)));
+			if constexpr (alignof(ElementType) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+			{
+				::operator delete(static_cast<void*>(Ptr), std::align_val_t(alignof(ElementType)));
+			}
+			else
+			{
+				::operator delete(static_cast<void*>(Ptr));
+			}
 		}
 	}
 
