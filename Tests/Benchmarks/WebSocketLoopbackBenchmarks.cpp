@@ -6,7 +6,7 @@
 // Latency: from the camera's send of a new ISO value to the Live Link client holding a frame with
 // it. "HostFrames" runs the host's 60 Hz frames, woken early by posted work: the WebSockets module
 // raises a message in a frame's ticker, after the client has applied that frame's pushes, so the
-// frame reaches the client one frame later; this is what an editor sees for a lone change.
+// frame reaches the client in the next frame, which the queued push starts at once.
 // "BackToBack" runs frames without sleeping: what the transport and the source cost, with no frame
 // wait. Beside them, on the same loopback, a bare Boost.Beast client reads the camera server's send
 // (one way) and does an echo round trip against it (both ends Beast, no engine code).
@@ -53,9 +53,8 @@ namespace
 	// Enough samples for a stable 99th percentile.
 	constexpr int64 LatencySamples = 10000;
 
-	// Each sample under host frames waits out one frame (1/60 s): fewer, so the run stays short. The
-	// figure is one frame plus the back-to-back one, and barely varies.
-	constexpr int64 HostFrameLatencySamples = 600;
+	// Under host frames too: a queued push starts the next frame at once, so a sample costs no frame wait.
+	constexpr int64 HostFrameLatencySamples = LatencySamples;
 
 	// Far from any value the simulated cameras start with, so no sample is mistaken for an old one;
 	// with LatencySamples or a flood's count added, still exact in a float.
