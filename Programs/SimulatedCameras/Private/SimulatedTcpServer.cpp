@@ -182,34 +182,6 @@ std::uint64_t FSimulatedTcpServer::GetBytesWritten() const
 	return BytesWritten;
 }
 
-bool FSimulatedTcpServer::WaitFor(const std::function<bool()>& Predicate, std::chrono::milliseconds Timeout) const
-{
-	const FSimClock::time_point Deadline = FSimClock::now() + Timeout;
-	std::unique_lock Lock(StateMutex);
-	for (;;)
-	{
-		const std::uint64_t Seen = Generation;
-		// The predicate reads state through the locking accessors, so it runs unlocked.
-		Lock.unlock();
-		if (Predicate())
-		{
-			return true;
-		}
-		Lock.lock();
-		if (!StateChanged.wait_until(Lock, Deadline, [&] { return Generation != Seen; }))
-		{
-			Lock.unlock();
-			return Predicate();
-		}
-	}
-}
-
-void FSimulatedTcpServer::SetLogSink(std::function<void(const std::string&)> InSink)
-{
-	std::lock_guard Lock(StateMutex);
-	LogSink = std::move(InSink);
-}
-
 bool FSimulatedTcpServer::WriteBuffers(const std::vector<std::vector<std::uint8_t>>& Buffers, bool bJoin)
 {
 	FSimWriteSplit Split;
@@ -248,28 +220,6 @@ void FSimulatedTcpServer::WakeServerThread()
 		const std::uint8_t Byte = 1;
 		// A full pipe already holds a pending wake-up, so a failed write loses nothing.
 		[[maybe_unused]] const ssize_t Ignored = ::write(WakeFds[1], &Byte, 1);
-	}
-}
-
-void FSimulatedTcpServer::NotifyStateChanged()
-{
-	{
-		std::lock_guard Lock(StateMutex);
-		++Generation;
-	}
-	StateChanged.notify_all();
-}
-
-void FSimulatedTcpServer::Log(const std::string& Line)
-{
-	std::function<void(const std::string&)> Sink;
-	{
-		std::lock_guard Lock(StateMutex);
-		Sink = LogSink;
-	}
-	if (Sink)
-	{
-		Sink(Line);
 	}
 }
 

@@ -96,7 +96,7 @@ struct FSimulatedWebSocketServer::FImpl
 	void WriteNext(const std::shared_ptr<FSimWsConnection>& Client);
 	void ArmTick(const std::shared_ptr<FSimWsConnection>& Client);
 	void WaitTick(const std::shared_ptr<FSimWsConnection>& Client, std::uint64_t TickGeneration,
-		std::chrono::nanoseconds Interval, FSimWsClock::time_point Due);
+		std::chrono::nanoseconds Interval, FSimClock::time_point Due);
 	void Drop(std::shared_ptr<FSimWsConnection> Client, bool bAbort);
 	/** Takes its own reference: it resets Connection, which a caller may have passed. */
 	void EndConnection(std::shared_ptr<FSimWsConnection> Client, const std::string& How);
@@ -272,7 +272,7 @@ void FSimulatedWebSocketServer::FImpl::Read(const std::shared_ptr<FSimWsConnecti
 		FSimWsMessage Message;
 		Message.Text = beast::buffers_to_string(Client->ReadBuffer.data());
 		Message.bText = Client->Stream.got_text();
-		Message.ArrivedAt = FSimWsClock::now();
+		Message.ArrivedAt = FSimClock::now();
 		Client->ReadBuffer.consume(Client->ReadBuffer.size());
 		{
 			std::lock_guard Lock(Owner.StateMutex);
@@ -368,11 +368,11 @@ void FSimulatedWebSocketServer::FImpl::ArmTick(const std::shared_ptr<FSimWsConne
 	{
 		return;
 	}
-	WaitTick(Client, TickGeneration, Interval, FSimWsClock::now() + Interval);
+	WaitTick(Client, TickGeneration, Interval, FSimClock::now() + Interval);
 }
 
 void FSimulatedWebSocketServer::FImpl::WaitTick(const std::shared_ptr<FSimWsConnection>& Client,
-	std::uint64_t TickGeneration, std::chrono::nanoseconds Interval, FSimWsClock::time_point Due)
+	std::uint64_t TickGeneration, std::chrono::nanoseconds Interval, FSimClock::time_point Due)
 {
 	Client->TickTimer.expires_at(Due);
 	Client->TickTimer.async_wait([this, Client, TickGeneration, Interval, Due](const beast::error_code& Error)
@@ -387,8 +387,8 @@ void FSimulatedWebSocketServer::FImpl::WaitTick(const std::shared_ptr<FSimWsConn
 			return;
 		}
 		// After a stall, carry on at the rate rather than firing the missed ticks in a burst.
-		const FSimWsClock::time_point Now = FSimWsClock::now();
-		const FSimWsClock::time_point NextDue = Due + Interval <= Now ? Now + Interval : Due + Interval;
+		const FSimClock::time_point Now = FSimClock::now();
+		const FSimClock::time_point NextDue = Due + Interval <= Now ? Now + Interval : Due + Interval;
 		WaitTick(Client, TickGeneration, Interval, NextDue);
 	});
 }
@@ -634,34 +634,6 @@ std::size_t FSimulatedWebSocketServer::GetReceivedCount() const
 	return ReceivedMessages.size();
 }
 
-bool FSimulatedWebSocketServer::WaitFor(const std::function<bool()>& Predicate, std::chrono::milliseconds Timeout) const
-{
-	const FSimWsClock::time_point Deadline = FSimWsClock::now() + Timeout;
-	std::unique_lock Lock(StateMutex);
-	for (;;)
-	{
-		const std::uint64_t Seen = Generation;
-		// The predicate reads state through the locking accessors, so it runs unlocked.
-		Lock.unlock();
-		if (Predicate())
-		{
-			return true;
-		}
-		Lock.lock();
-		if (!StateChanged.wait_until(Lock, Deadline, [&] { return Generation != Seen; }))
-		{
-			Lock.unlock();
-			return Predicate();
-		}
-	}
-}
-
-void FSimulatedWebSocketServer::SetLogSink(std::function<void(const std::string&)> InSink)
-{
-	std::lock_guard Lock(StateMutex);
-	LogSink = std::move(InSink);
-}
-
 void FSimulatedWebSocketServer::WakeServerThread()
 {
 	asio::post(Impl->Io, [this]
@@ -671,28 +643,6 @@ void FSimulatedWebSocketServer::WakeServerThread()
 			Impl->ArmTick(Impl->Connection);
 		}
 	});
-}
-
-void FSimulatedWebSocketServer::NotifyStateChanged()
-{
-	{
-		std::lock_guard Lock(StateMutex);
-		++Generation;
-	}
-	StateChanged.notify_all();
-}
-
-void FSimulatedWebSocketServer::Log(const std::string& Line)
-{
-	std::function<void(const std::string&)> Sink;
-	{
-		std::lock_guard Lock(StateMutex);
-		Sink = LogSink;
-	}
-	if (Sink)
-	{
-		Sink(Line);
-	}
 }
 
 FSimJsonObject& FSimJsonObject::String(std::string_view Name, std::string_view Value)

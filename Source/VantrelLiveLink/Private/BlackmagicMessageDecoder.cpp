@@ -5,23 +5,15 @@
 #include "BlackmagicProtocol.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
+#include "NumericConversions.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
-
-#include <limits>
 
 namespace BlackmagicMessageDecoderPrivate
 {
 	bool IsText(const FString& Value, const TCHAR* Expected)
 	{
 		return Value.Equals(Expected, ESearchCase::IgnoreCase);
-	}
-
-	// A JSON number as a float: a value beyond the float range is clamped, never undefined.
-	float NarrowToFloat(double Value)
-	{
-		constexpr double Largest = static_cast<double>(std::numeric_limits<float>::max());
-		return static_cast<float>(Value > Largest ? Largest : (Value < -Largest ? -Largest : Value));
 	}
 
 	bool ApplyFocus(const FJsonObject& Value, FCameraData& Out)
@@ -31,8 +23,8 @@ namespace BlackmagicMessageDecoderPrivate
 		{
 			return false;
 		}
-		Out.focusNear = NarrowToFloat(Normalised);
-		Out.focusFar = NarrowToFloat(Normalised);
+		Out.focusNear = VantrelNumeric::NarrowToFloat(Normalised);
+		Out.focusFar = VantrelNumeric::NarrowToFloat(Normalised);
 		return true;
 	}
 
@@ -44,7 +36,7 @@ namespace BlackmagicMessageDecoderPrivate
 		{
 			return false;
 		}
-		Out.zoom = NarrowToFloat(FocalLength);
+		Out.zoom = VantrelNumeric::NarrowToFloat(FocalLength);
 		return true;
 	}
 
@@ -59,7 +51,7 @@ namespace BlackmagicMessageDecoderPrivate
 		{
 			return false;
 		}
-		Out.aperture = NarrowToFloat(ApertureStop);
+		Out.aperture = VantrelNumeric::NarrowToFloat(ApertureStop);
 		return true;
 	}
 
@@ -104,14 +96,14 @@ namespace BlackmagicMessageDecoderPrivate
 		bool bAutoExposure = false;
 		if (Value.TryGetNumberField(TEXT("shutterSpeed"), Shutter) && Value.TryGetBoolField(TEXT("continuousShutterAutoExposure"), bAutoExposure))
 		{
-			Out.shutterSpeed = NarrowToFloat(Shutter);
+			Out.shutterSpeed = VantrelNumeric::NarrowToFloat(Shutter);
 			return true;
 		}
 		if (!Value.TryGetNumberField(TEXT("shutterAngle"), Shutter) || !Value.TryGetBoolField(TEXT("continuousShutterAutoExposure"), bAutoExposure))
 		{
 			return false;
 		}
-		Out.shutterSpeed = NarrowToFloat(Shutter);
+		Out.shutterSpeed = VantrelNumeric::NarrowToFloat(Shutter);
 		return true;
 	}
 

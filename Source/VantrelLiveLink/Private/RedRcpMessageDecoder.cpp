@@ -3,12 +3,11 @@
 #include "RedRcpMessageDecoder.h"
 
 #include "Dom/JsonObject.h"
+#include "NumericConversions.h"
 #include "RedRcpProtocol.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 
-#include <cmath>
-#include <limits>
 
 namespace RedRcpMessageDecoderPrivate
 {
@@ -55,7 +54,7 @@ bool FRedRcpMessageDecoder::Decode(const FString& Text, FCameraData& InOutCamera
 		double Value = 0.0;
 		if (Object->TryGetObjectField(TEXT("cur"), Current) && (*Current)->TryGetNumberField(TEXT("val"), Value))
 		{
-			ApplyIntegerValue(Id, TruncateToInt32(Value), InOutCameraData);
+			ApplyIntegerValue(Id, VantrelNumeric::TruncateToInt32(Value), InOutCameraData);
 		}
 	}
 	else if (IsText(Type, RedRcpProtocol::TypeCurrentString))
@@ -123,21 +122,4 @@ void FRedRcpMessageDecoder::ApplyIntegerValue(const FString& Id, int32 Value, FC
 	{
 		InOutCameraData.recordStatus = static_cast<float>(Value);
 	}
-}
-
-int32 FRedRcpMessageDecoder::TruncateToInt32(double Value)
-{
-	if (std::isnan(Value))
-	{
-		return 0;
-	}
-	if (Value >= static_cast<double>(std::numeric_limits<int32>::max()))
-	{
-		return std::numeric_limits<int32>::max();
-	}
-	if (Value <= static_cast<double>(std::numeric_limits<int32>::min()))
-	{
-		return std::numeric_limits<int32>::min();
-	}
-	return static_cast<int32>(Value);
 }

@@ -31,8 +31,4 @@ public:
 
 	// Stores the integer value of one parameter; ids the source does not follow change nothing.
 	static void ApplyIntegerValue(const FString& Id, int32 Value, FCameraData& InOutCameraData);
-
-	// A JSON number as the camera's 32-bit integer: truncated toward zero, clamped to the int32
-	// range (a camera never sends more; a corrupt message must not be undefined behaviour).
-	static int32 TruncateToInt32(double Value);
 };

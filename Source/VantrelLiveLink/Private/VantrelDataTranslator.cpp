@@ -3,45 +3,24 @@
 #include "VantrelDataTranslator.h"
 
 #include "CameraProperties.h"
-
-namespace VantrelDataTranslatorPrivate
-{
-	// Float to int32 as C++ truncation would, without undefined behaviour outside int32's range.
-	int32 TruncateToInt32(float Value)
-	{
-		if (!(Value == Value))
-		{
-			return 0;
-		}
-		if (Value >= 2147483648.0f)
-		{
-			return MAX_int32;
-		}
-		if (Value < -2147483648.0f)
-		{
-			return MIN_int32;
-		}
-		return static_cast<int32>(Value);
-	}
-}
+#include "NumericConversions.h"
 
 FVantrelValues UVantrelDataTranslator::MakeVantrelValues(TArray<float> values)
 {
-	using namespace VantrelDataTranslatorPrivate;
 	using namespace CameraProperties;
 
 	FVantrelValues Result;
 	if (values.IsValidIndex(Iso))
 	{
-		Result.iso = TruncateToInt32(values[Iso]);
+		Result.iso = VantrelNumeric::TruncateToInt32(values[Iso]);
 	}
 	if (values.IsValidIndex(ColorTemperature))
 	{
-		Result.colorTemperature = TruncateToInt32(values[ColorTemperature]);
+		Result.colorTemperature = VantrelNumeric::TruncateToInt32(values[ColorTemperature]);
 	}
 	if (values.IsValidIndex(Tint))
 	{
-		Result.tint = TruncateToInt32(values[Tint]);
+		Result.tint = VantrelNumeric::TruncateToInt32(values[Tint]);
 	}
 	if (values.IsValidIndex(ExposureAngle))
 	{

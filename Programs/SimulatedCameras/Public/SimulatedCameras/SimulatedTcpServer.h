@@ -2,9 +2,10 @@
 // be cut into small chunks, and a wait helper so tests never sleep-and-hope.
 #pragma once
 
+#include "SimulatedCameras/SimulatedObservedState.h"
+
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,8 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-using FSimClock = std::chrono::steady_clock;
 
 /** How the server cuts one buffer into socket writes. */
 struct FSimWriteSplit
@@ -24,7 +23,7 @@ struct FSimWriteSplit
 	std::chrono::microseconds PauseBetweenChunks{2000};
 };
 
-class FSimulatedTcpServer
+class FSimulatedTcpServer : public FSimObservedState
 {
 public:
 	FSimulatedTcpServer(const FSimulatedTcpServer&) = delete;
@@ -58,11 +57,7 @@ public:
 	std::uint64_t GetWriteCount() const;
 	std::uint64_t GetBytesWritten() const;
 
-	/** Re-checks Predicate each time the server's observable state changes; true once it holds. */
-	bool WaitFor(const std::function<bool()>& Predicate, std::chrono::milliseconds Timeout) const;
 
-	/** Receives one short line per protocol event, on the server thread. */
-	void SetLogSink(std::function<void(const std::string&)> InSink);
 
 protected:
 	FSimulatedTcpServer();
@@ -81,12 +76,7 @@ protected:
 	bool WriteBuffers(const std::vector<std::vector<std::uint8_t>>& Buffers, bool bJoin);
 	/** Makes the server thread re-read the tick interval. */
 	void WakeServerThread();
-	/** Wakes WaitFor callers; call after changing observed state, without holding StateMutex. */
-	void NotifyStateChanged();
-	void Log(const std::string& Line);
 
-	/** Guards the observed state of this class and of the derived cameras. */
-	mutable std::mutex StateMutex;
 
 private:
 	enum class ECloseRequest { None, Graceful, Abort };
@@ -98,10 +88,6 @@ private:
 	bool WriteLocked(const std::uint8_t* Data, std::size_t Size, const FSimWriteSplit& Split);
 	bool SendAllOnFd(int Fd, const std::uint8_t* Data, std::size_t Size);
 
-	/** Signals state changes to WaitFor. */
-	mutable std::condition_variable StateChanged;
-	/** Bumped on every state change so WaitFor sees changes it did not watch happen. */
-	std::uint64_t Generation = 0;
 
 	/** Serialises writes, so chunks of two buffers never interleave, and guards ClientFd for writers. */
 	std::mutex WriteMutex;
@@ -123,7 +109,6 @@ private:
 	std::uint64_t BytesWritten = 0;
 	FSimWriteSplit WriteSplit;
 	ECloseRequest CloseRequest = ECloseRequest::None;
-	std::function<void(const std::string&)> LogSink;
 };
 
 /** Pretty-prints bytes as hex, for log lines and test failures. */

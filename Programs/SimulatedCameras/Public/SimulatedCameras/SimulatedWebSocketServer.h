@@ -3,8 +3,9 @@
 // sleep-and-hope. Boost.Beast does the wire work; it stays out of this header.
 #pragma once
 
+#include "SimulatedCameras/SimulatedObservedState.h"
+
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-using FSimWsClock = std::chrono::steady_clock;
 
 /** One WebSocket message as the client sent it. */
 struct FSimWsMessage
@@ -23,10 +23,10 @@ struct FSimWsMessage
 	std::string Text;
 	/** False for a binary message. */
 	bool bText = true;
-	FSimWsClock::time_point ArrivedAt;
+	FSimClock::time_point ArrivedAt;
 };
 
-class FSimulatedWebSocketServer
+class FSimulatedWebSocketServer : public FSimObservedState
 {
 public:
 	FSimulatedWebSocketServer(const FSimulatedWebSocketServer&) = delete;
@@ -71,11 +71,7 @@ public:
 	std::vector<FSimWsMessage> GetReceivedMessages() const;
 	std::size_t GetReceivedCount() const;
 
-	/** Re-checks Predicate each time the server's observable state changes; true once it holds. */
-	bool WaitFor(const std::function<bool()>& Predicate, std::chrono::milliseconds Timeout) const;
 
-	/** Receives one short line per protocol event, on the server thread. */
-	void SetLogSink(std::function<void(const std::string&)> InSink);
 
 protected:
 	FSimulatedWebSocketServer();
@@ -92,12 +88,7 @@ protected:
 
 	/** Makes the server thread re-read the tick interval. */
 	void WakeServerThread();
-	/** Wakes WaitFor callers; call after changing observed state, without holding StateMutex. */
-	void NotifyStateChanged();
-	void Log(const std::string& Line);
 
-	/** Guards the observed state of this class and of the derived cameras. */
-	mutable std::mutex StateMutex;
 
 private:
 	struct FImpl;
@@ -106,10 +97,6 @@ private:
 	/** Owns the io context, the acceptor, the current connection and the thread. */
 	std::unique_ptr<FImpl> Impl;
 
-	/** Signals state changes to WaitFor. */
-	mutable std::condition_variable StateChanged;
-	/** Bumped on every state change so WaitFor sees changes it did not watch happen. */
-	std::uint64_t Generation = 0;
 
 	// Observed state, under StateMutex.
 	std::string Address;
@@ -122,7 +109,6 @@ private:
 	int LastClientCloseCode = -1;
 	std::uint64_t MessagesSent = 0;
 	std::vector<FSimWsMessage> ReceivedMessages;
-	std::function<void(const std::string&)> LogSink;
 };
 
 /** Builds one JSON object by hand, member by member, in the order added. */
