@@ -2,17 +2,7 @@
 
 #include "WebSocketNetwork.h"
 
-// Core's check and verify macros would break Boost's own functions of those names.
-#pragma push_macro("check")
-#pragma push_macro("verify")
-#undef check
-#undef verify
-#include <boost/asio/connect.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/http/field.hpp>
-#include <boost/beast/websocket/error.hpp>
-#pragma pop_macro("verify")
-#pragma pop_macro("check")
+#include "WebSocketsBoost.h"
 
 #include <algorithm>
 #include <cctype>

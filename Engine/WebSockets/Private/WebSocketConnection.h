@@ -5,17 +5,7 @@
 
 #include "CoreMinimal.h"
 
-// Core's check and verify macros would break Boost's own functions of those names.
-#pragma push_macro("check")
-#pragma push_macro("verify")
-#undef check
-#undef verify
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket/stream.hpp>
-#pragma pop_macro("verify")
-#pragma pop_macro("check")
+#include "WebSocketsBoost.h"
 
 #include <deque>
 #include <memory>

@@ -4,16 +4,7 @@
 
 #include "CoreMinimal.h"
 
-// Core's check and verify macros would break Boost's own functions of those names.
-#pragma push_macro("check")
-#pragma push_macro("verify")
-#undef check
-#undef verify
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
-#pragma pop_macro("verify")
-#pragma pop_macro("check")
+#include "WebSocketsBoost.h"
 
 #include <deque>
 #include <memory>

@@ -76,6 +76,12 @@ bool FTcpCameraConnection::Connect()
 		{
 			return Socket->GetConnectionState() != ESocketConnectionState::SCS_ConnectionError;
 		}
+		// Where the platform reports a refused attempt as an error only, never as writability
+		// (select on Windows), it would otherwise take the whole time limit to notice.
+		if (Socket->GetConnectionState() == ESocketConnectionState::SCS_ConnectionError)
+		{
+			return false;
+		}
 	}
 	return false;
 }
