@@ -42,6 +42,8 @@ FCameraSourceBase::FSourceTexts FArriCapLiveLinkSource::MakeTexts()
 	Texts.Status[static_cast<int32>(EStatus::Connected)] = LOCTEXT("SourceStatus_Receiving", "Connected");
 	Texts.Status[static_cast<int32>(EStatus::ErrorConnecting)] = LOCTEXT("SourceStatus_Receiving", "Error Connecting");
 	Texts.Status[static_cast<int32>(EStatus::Disconnected)] = LOCTEXT("SourceStatus_Disconnected", "Disconnected");
+	Texts.Status[static_cast<int32>(EStatus::InvalidAddress)] = LOCTEXT("SourceStatus_InvalidAddress", "Invalid Address");
+	Texts.Status[static_cast<int32>(EStatus::ProtocolError)] = LOCTEXT("SourceStatus_ProtocolError", "Protocol Error");
 	Texts.Status[static_cast<int32>(EStatus::WrongPassword)] = LOCTEXT("SourceStatus_WrongPassword", "Wrong Password");
 	Texts.ThreadNamePrefix = TEXT("ArriCap TCP Receiver ");
 	return Texts;

@@ -34,6 +34,10 @@ public:
 		ErrorConnecting,
 		Disconnected,
 		WrongPassword,
+		// The address makes a subject name longer than Live Link takes: the source pushes nothing.
+		InvalidAddress,
+		// The peer answers, but not in the source's protocol: nothing more is pushed.
+		ProtocolError,
 		Count
 	};
 
@@ -87,6 +91,9 @@ protected:
 	explicit FCameraSourceBase(FSourceTexts&& InTexts);
 
 	bool IsStopping() const { return bStopping.load(); }
+
+	// True when InText can become an FName: the engine refuses names of NAME_SIZE characters or more.
+	static bool FitsName(const FString& InText) { return InText.Len() < NAME_SIZE; }
 	void SetStatus(EStatus InStatus);
 
 	// After a connection attempt: "Connected", or "Error Connecting" and a log line. Returns bConnected.
