@@ -100,3 +100,22 @@ TEST(CoreRuntimeModularFeatures, LockedListStaysStillWhileOthersRegister)
 	Features.UnregisterModularFeature(FeatureA, &Fixed);
 	EXPECT_FALSE(Features.IsModularFeatureAvailable(FeatureA));
 }
+
+TEST(CoreRuntimeModularFeatures, NullOrUnknownImplementationsAreRefusedOrIgnored)
+{
+	IModularFeatures& Features = IModularFeatures::Get();
+	// Registering nothing is a programming error in the engine: it fails a check.
+	EXPECT_DEATH(Features.RegisterModularFeature(FeatureA, nullptr), "Assertion failed: ModularFeature != nullptr");
+
+	FTestFeature Registered(20);
+	FTestFeature Stranger(21);
+	Features.RegisterModularFeature(FeatureA, &Registered);
+	Features.UnregisterModularFeature(FeatureA, nullptr);
+	Features.UnregisterModularFeature(FeatureA, &Stranger);
+	Features.UnregisterModularFeature(FeatureB, &Registered);
+	EXPECT_EQ(Features.GetModularFeatureImplementationCount(FeatureA), 1);
+	EXPECT_EQ(Features.GetModularFeatureImplementation(FeatureA, 0), &Registered);
+	EXPECT_EQ(Features.GetModularFeatureImplementation(FeatureA, -1), nullptr);
+	Features.UnregisterModularFeature(FeatureA, &Registered);
+	EXPECT_EQ(Features.GetModularFeatureImplementationCount(FeatureA), 0);
+}

@@ -42,9 +42,15 @@ FRedRcpSource::FRedRcpSource(FString InIP)
 	: FCameraSourceBase(MakeTexts())
 	, IP(MoveTemp(InIP))
 	, SubjectName(TEXT("RED@") + IP)
-	, SubjectFName(*SubjectName)
+	, SubjectFName(FitsName(SubjectName) ? FName(*SubjectName) : FName())
 {
 	UE_LOG(ModuleLog, Warning, TEXT("Setup RCP2"));
+	if (SubjectFName.IsNone())
+	{
+		// No subject can carry this address: the source stays without a connection and pushes nothing.
+		SetStatus(EStatus::InvalidAddress);
+		return;
+	}
 	const FString Url = FString(RedRcpProtocol::UrlScheme) + IP + TEXT(":") + RedRcpProtocol::Port + RedRcpProtocol::Path;
 	if (WebSocket.Create(Url))
 	{

@@ -1,5 +1,7 @@
 #include "Features/IModularFeatures.h"
 
+#include "Misc/AssertionMacros.h"
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -12,16 +14,16 @@ namespace
 		virtual void LockModularFeatureList() override { Mutex.lock(); }
 		virtual void UnlockModularFeatureList() override { Mutex.unlock(); }
 
+		// The two getters take no lock, as the engine's do: a caller that may race a registration holds the
+		// list itself (LockModularFeatureList), or the race is the caller's.
 		virtual int32 GetModularFeatureImplementationCount(const FName Type) override
 		{
-			std::lock_guard<std::recursive_mutex> Lock(Mutex);
 			return int32(std::count_if(Features.begin(), Features.end(),
 				[&Type](const FEntry& Entry) { return Entry.Type == Type; }));
 		}
 
 		virtual IModularFeature* GetModularFeatureImplementation(const FName Type, const int32 Index) override
 		{
-			std::lock_guard<std::recursive_mutex> Lock(Mutex);
 			int32 Remaining = Index;
 			for (const FEntry& Entry : Features)
 			{
@@ -35,10 +37,7 @@ namespace
 
 		virtual void RegisterModularFeature(const FName Type, IModularFeature* ModularFeature) override
 		{
-			if (!ModularFeature)
-			{
-				return;
-			}
+			check(ModularFeature != nullptr);
 			std::lock_guard<std::recursive_mutex> Lock(Mutex);
 			const auto Existing = std::find_if(Features.begin(), Features.end(),
 				[&](const FEntry& Entry) { return Entry.Type == Type && Entry.Feature == ModularFeature; });
@@ -50,10 +49,17 @@ namespace
 
 		virtual void UnregisterModularFeature(const FName Type, IModularFeature* ModularFeature) override
 		{
+			if (ModularFeature == nullptr)
+			{
+				return;
+			}
 			std::lock_guard<std::recursive_mutex> Lock(Mutex);
-			Features.erase(std::remove_if(Features.begin(), Features.end(),
-				[&](const FEntry& Entry) { return Entry.Type == Type && Entry.Feature == ModularFeature; }),
-				Features.end());
+			const auto Existing = std::find_if(Features.begin(), Features.end(),
+				[&](const FEntry& Entry) { return Entry.Type == Type && Entry.Feature == ModularFeature; });
+			if (Existing != Features.end())
+			{
+				Features.erase(Existing);
+			}
 		}
 
 	private:
@@ -63,7 +69,7 @@ namespace
 			IModularFeature* Feature;
 		};
 
-		// Recursive, so a caller holding the list (LockModularFeatureList) can still query it.
+		// Recursive, so a caller holding the list (LockModularFeatureList) can still register and unregister.
 		std::recursive_mutex Mutex;
 		std::vector<FEntry> Features;
 	};

@@ -13,19 +13,25 @@ public:
 	static CORE_API IModularFeatures& Get();
 
 	/**
-	 * Holds the list still across several calls (count, then each index) against registrations on
-	 * other threads. Every call below is thread-safe on its own.
+	 * Holds the list still against registrations on other threads. Register and Unregister take this lock;
+	 * the two getters do not, as in the engine: a caller that may race a registration wraps its calls
+	 * (count, then each index) in the lock.
 	 */
 	virtual void LockModularFeatureList() = 0;
 	virtual void UnlockModularFeatureList() = 0;
 
+	/** How many implementations of Type are registered; 0 when none is. Takes no lock. */
 	virtual int32 GetModularFeatureImplementationCount(const FName Type) = 0;
 
-	/** The implementation at Index, in registration order, or nullptr if Index is out of range. */
+	/** The implementation at Index, in registration order, or nullptr if Index is out of range. Takes no lock. */
 	virtual IModularFeature* GetModularFeatureImplementation(const FName Type, const int32 Index) = 0;
 
-	/** Adds an implementation of Type; registering the same one twice adds it once. The caller keeps ownership. */
+	/**
+	 * Adds an implementation of Type; registering the same one twice adds it once. The caller keeps ownership.
+	 * A null implementation fails a check.
+	 */
 	virtual void RegisterModularFeature(const FName Type, IModularFeature* ModularFeature) = 0;
+	/** Removes the implementation; one that is not registered, or null, is ignored. */
 	virtual void UnregisterModularFeature(const FName Type, IModularFeature* ModularFeature) = 0;
 
 	bool IsModularFeatureAvailable(const FName Type)
