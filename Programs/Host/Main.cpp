@@ -3,10 +3,12 @@
 //   vantrel-livelink types [--json]
 //   vantrel-livelink watch [--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...]
 //   vantrel-livelink demo [--json] [--seconds N]
+//   vantrel-livelink blueprint [--without-live-link] SCRIPT
 //
 // See Usage() below for what each does.
 
 #include "CoreMinimal.h"
+#include "BlueprintCommand.h"
 #include "DemoCommand.h"
 #include "HostEngine.h"
 #include "SourceKinds.h"
@@ -24,11 +26,16 @@ namespace
 			"usage: vantrel-livelink types [--json]\n"
 			"       vantrel-livelink watch [--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...]\n"
 			"       vantrel-livelink demo [--json] [--seconds N]\n"
+			"       vantrel-livelink blueprint [--without-live-link] SCRIPT\n"
 			"\n"
 			"  types   lists the reflected types the editor sees under /Script/VantrelLiveLink\n"
 			"  watch   adds Live Link sources made from connection strings, as the plug-in's factories make them,\n"
 			"          and shows their status and subjects until N seconds have passed or SIGINT/SIGTERM\n"
 			"  demo    simulated ARRI CAP, RED RCP1, RED RCP2 and Blackmagic cameras on loopback, watched (default %.0f seconds)\n"
+			"  blueprint  runs SCRIPT, one JSON object a line, as a Blueprint graph calls static Blueprint functions:\n"
+			"          {\"call\":\"Class.Function\",\"args\":{\"Param\":value}} prints {\"call\",\"return\",\"out\"} on one line;\n"
+			"          \"${NAME}\" passes output NAME of the latest call that had one; {\"wait\":SECONDS} runs engine frames;\n"
+			"          --without-live-link runs with no Live Link client registered\n"
 			"\n"
 			"  --json  one JSON object per line instead of the table: source, static, frame, log and screen events,\n"
 			"          then one end event with the counts\n"
@@ -113,6 +120,17 @@ int main(int ArgCount, char** Args)
 			return HostExitCode::BadArguments;
 		}
 		return RunWithEngine(Demo.bJson, [&Demo](FHostEngine& Engine) { return HostDemoCommand::Run(Engine, Demo); });
+	}
+
+	if (Command == TEXT("blueprint"))
+	{
+		FBlueprintOptions Blueprint;
+		if (!HostBlueprintCommand::ParseArguments(Options, Blueprint, Error))
+		{
+			HostPrintError(Error);
+			return HostExitCode::BadArguments;
+		}
+		return RunWithEngine(false, [&Blueprint](FHostEngine& Engine) { return HostBlueprintCommand::Run(Engine, Blueprint); });
 	}
 
 	HostPrintError(FString::Printf(TEXT("unknown command %s"), *Command));
