@@ -3,7 +3,8 @@
 // The source manager's six functions called through their thunks, as a Blueprint graph calls them, on the
 // in-process Live Link client found through IModularFeatures, and with no client registered. RED RCP2 sources
 // dial port 9998, so every test that starts a simulated camera gives it a loopback address of its own
-// (127.0.14.N); sources made for addresses where no camera listens are refused on loopback.
+// (127.0.14.N, below the host tests' 127.0.14.41 and up); sources made for addresses where no camera listens
+// are refused on loopback.
 
 #include "VantrelFunctionLibrary.h"
 
@@ -317,7 +318,8 @@ TEST_F(FunctionLibrary, SubjectsOfAConnectedSourceAndTheEntryThatKeepsThem)
 	const FName SubjectName(*Wide("RED@" + Address));
 
 	// The entry keeps what the last listing found: nothing yet.
-	const FBlueprintLiveLinkSource* Entry = FindEntry(Node::GetActiveSources().Out, Guid);
+	const TArray<FBlueprintLiveLinkSource> Before = Node::GetActiveSources().Out;
+	const FBlueprintLiveLinkSource* Entry = FindEntry(Before, Guid);
 	ASSERT_NE(Entry, nullptr);
 	EXPECT_EQ(Entry->ActiveSubjects.Num(), 0);
 
@@ -432,7 +434,8 @@ TEST_F(FunctionLibrary, AnEntryOutlivesASourceLiveLinkDroppedSomeOtherWay)
 	ASSERT_TRUE(WaitUntil([this, &Guid] { return !Client->GetSources(true).Contains(Guid); }));
 	EXPECT_FALSE(Node::IsSourceValid(Guid));
 
-	const FBlueprintLiveLinkSource* Entry = FindEntry(Node::GetActiveSources().Out, Guid);
+	const TArray<FBlueprintLiveLinkSource> Before = Node::GetActiveSources().Out;
+	const FBlueprintLiveLinkSource* Entry = FindEntry(Before, Guid);
 	ASSERT_NE(Entry, nullptr);
 	EXPECT_EQ(Entry->ActiveSubjects.Num(), 1) << "the entry keeps its last listing";
 

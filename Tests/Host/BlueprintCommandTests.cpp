@@ -16,7 +16,7 @@ using namespace HostProgramRun;
 namespace
 {
 	/** RCP2 always uses port 9998, so this camera has a loopback address that no other test uses. */
-	constexpr const char* CameraAddress = "127.0.0.41";
+	constexpr const char* CameraAddress = "127.0.14.41";
 
 	/**
 	 * How often the script looks for the camera's subject, a tenth of a second apart: the camera answers at once
@@ -163,7 +163,7 @@ TEST(HostBlueprint, ABadLineStopsTheScriptWithOneErrorLine)
 	const FCase Cases[] = {
 		{ R"({"call":"VantrelFunctionLibrary.GetActiveSources")", "script line 2: not a JSON object" },
 		{ Call("GetEverything"), R"(script line 2: VantrelFunctionLibrary has no function "GetEverything")" },
-		{ Call("CreateAndRegisterLiveLinkSource", R"({"SourceType":"RedRcp1","ConnectionString":"127.0.0.42"})"),
+		{ Call("CreateAndRegisterLiveLinkSource", R"({"SourceType":"RedRcp1","ConnectionString":"127.0.14.42"})"),
 			R"(script line 2: argument SourceType takes a name of ELiveLinkSourceType (RedRcp), not the string "RedRcp1")" },
 		{ Call("IsSourceValid", R"({"SourceGuid":"not a guid"})"), "script line 2: argument SourceGuid takes a guid of 32 hex digits" },
 	};
@@ -172,7 +172,7 @@ TEST(HostBlueprint, ABadLineStopsTheScriptWithOneErrorLine)
 		SCOPED_TRACE(Case.Line);
 		// The line after the bad one would make a source; it never runs.
 		const FScriptFile File({ Call("GetActiveSources"), Case.Line,
-			Call("CreateAndRegisterLiveLinkSource", R"({"SourceType":"RedRcp","ConnectionString":"127.0.0.42"})") });
+			Call("CreateAndRegisterLiveLinkSource", R"({"SourceType":"RedRcp","ConnectionString":"127.0.14.42"})") });
 		const FProgramRun Run = RunHost({ "blueprint", File.Path });
 		ASSERT_FALSE(Run.bTimedOut);
 		EXPECT_EQ(Run.ExitCode, 2);
@@ -187,7 +187,7 @@ TEST(HostBlueprint, ABadLineStopsTheScriptWithOneErrorLine)
 TEST(HostBlueprint, WithoutLiveLinkOnlyTheRegistryAnswers)
 {
 	const FScriptFile File({
-		Call("CreateAndRegisterLiveLinkSource", R"({"SourceType":"RedRcp","ConnectionString":"127.0.0.42"})"),
+		Call("CreateAndRegisterLiveLinkSource", R"({"SourceType":"RedRcp","ConnectionString":"127.0.14.42"})"),
 		Call("GetAllSubjects"),
 		Call("GetActiveSources"),
 		Call("RemoveLiveLinkSource", R"({"SourceGuid":"0123456789ABCDEF0123456789ABCDEF"})"),
