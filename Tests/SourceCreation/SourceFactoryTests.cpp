@@ -40,18 +40,20 @@ namespace
 		const TCHAR* Tooltip;
 		const TCHAR* TooltipKey;
 		const TCHAR* PanelType;
+		/** What the panel's first box takes for a camera where nothing listens. */
+		const TCHAR* QuietAddress;
 	};
 
 	/** In Live Link's menu order (by display name). */
 	const FFactoryRow FactoryRows[] = {
 		{ &UArriCapLiveLinkSourceFactory::StaticClass, TEXT("Arri CAP LiveLink"), TEXT("ArriCapLiveLinkSourceFactory"), TEXT("SourceDisplayName"),
-			TEXT("Creates a connection to a Arri CAP Stream"), TEXT("SourceTooltip"), TEXT("SArriCapLiveLinkSourceFactory") },
+			TEXT("Creates a connection to a Arri CAP Stream"), TEXT("SourceTooltip"), TEXT("SArriCapLiveLinkSourceFactory"), TEXT("127.0.13.3") },
 		{ &UBlackmagicSourceFactory::StaticClass, TEXT("Blackmagic LiveLink"), TEXT("BlackmagicSourceFactory"), TEXT("BlackmagicSourceDisplayName"),
-			TEXT("Camera IP"), TEXT("BlackmagicSourceTooltip"), TEXT("SBlackmagicSourceFactory") },
+			TEXT("Camera IP"), TEXT("BlackmagicSourceTooltip"), TEXT("SBlackmagicSourceFactory"), TEXT("127.0.13.3") },
 		{ &URedRcp1LiveLinkSourceFactory::StaticClass, TEXT("RED RCP1 LiveLink"), TEXT("RedRcp1LiveLinkSourceFactory"), TEXT("SourceDisplayName"),
-			TEXT("Creates a connection to a RED RCP1 Stream"), TEXT("SourceTooltip"), TEXT("SRedRcp1LiveLinkSourceFactory") },
+			TEXT("Creates a connection to a RED RCP1 Stream"), TEXT("SourceTooltip"), TEXT("SRedRcp1LiveLinkSourceFactory"), TEXT("127.0.13.3") },
 		{ &URedRcpSourceFactory::StaticClass, TEXT("RED RCP2 LiveLink"), TEXT("RedRcpSourceFactory"), TEXT("RedRcpSourceDisplayName"),
-			TEXT("Camera IP"), TEXT("RedRcpSourceTooltip"), TEXT("SRedRcpSourceFactory") },
+			TEXT("Camera IP"), TEXT("RedRcpSourceTooltip"), TEXT("SRedRcpSourceFactory"), TEXT("127.0.13.3") },
 	};
 
 	const ULiveLinkSourceFactory& Factory(const TCHAR* DisplayName)
@@ -321,7 +323,7 @@ TEST_F(SourceFactories, TheirPanelsReachTheFactoryOnlyWhileItLives)
 
 		// An address where nothing listens, so the source that comes of "Ok" stops at once.
 		const TSharedRef<SEditableTextBox> AddressBox = StaticCastSharedRef<SEditableTextBox>(WidgetTreeText::FindAll(Panel.ToSharedRef(), TEXT("SEditableTextBox"))[0]);
-		AddressBox->TypeText(FText::FromString(TEXT("127.0.13.3")));
+		AddressBox->TypeText(FText::FromString(Row.QuietAddress));
 		AddressBox->CommitText(ETextCommit::OnEnter);
 		const TSharedRef<SButton> Ok = StaticCastSharedRef<SButton>(WidgetTreeText::FindAll(Panel.ToSharedRef(), TEXT("SButton"))[0]);
 		EXPECT_TRUE(Ok->SimulateClick().IsEventHandled());
