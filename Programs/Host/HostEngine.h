@@ -22,6 +22,8 @@ namespace HostExitCode
 	constexpr int32 Failed = 1;
 	/** The command line asks for something the host cannot do (unknown kind, unreadable connection string ...). */
 	constexpr int32 BadArguments = 2;
+	/** The run went as asked, but a source ended in an error status ("Error Connecting", "Wrong Password" ...). */
+	constexpr int32 SourceError = 3;
 }
 
 /** Writes "vantrel-livelink: <Message>" as one line to standard error. */

@@ -1,17 +1,21 @@
 // vantrel-livelink: runs the VantrelLiveLink plug-in as the editor would, on the engine stand-in.
 //
 //   vantrel-livelink types [--json]
+//   vantrel-livelink sources
+//   vantrel-livelink add KIND [--set LABEL=TEXT ...] [--json] [--seconds N]
 //   vantrel-livelink watch [--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...]
 //   vantrel-livelink demo [--json] [--seconds N]
 //   vantrel-livelink blueprint [--without-live-link] SCRIPT
 //
 // See Usage() below for what each does.
 
+#include "AddCommand.h"
 #include "CoreMinimal.h"
 #include "BlueprintCommand.h"
 #include "DemoCommand.h"
 #include "HostEngine.h"
 #include "SourceKinds.h"
+#include "SourcesCommand.h"
 #include "TypesCommand.h"
 #include "WatchCommand.h"
 
@@ -24,11 +28,17 @@ namespace
 	{
 		std::fprintf(Out,
 			"usage: vantrel-livelink types [--json]\n"
+			"       vantrel-livelink sources\n"
+			"       vantrel-livelink add KIND [--set LABEL=TEXT ...] [--json] [--seconds N]\n"
 			"       vantrel-livelink watch [--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...]\n"
 			"       vantrel-livelink demo [--json] [--seconds N]\n"
 			"       vantrel-livelink blueprint [--without-live-link] SCRIPT\n"
 			"\n"
 			"  types   lists the reflected types the editor sees under /Script/VantrelLiveLink\n"
+			"  sources lists the plug-in's entries of Live Link's Source menu: name, kind, menu type, tooltip\n"
+			"  add     opens the entry's creation panel as Live Link does, asks for each box (Enter keeps its text) or\n"
+			"          takes --set LABEL=TEXT (LABEL as the panel shows it, such as \"IP Address\"), presses Ok and\n"
+			"          watches the source Live Link's callback received\n"
 			"  watch   adds Live Link sources made from connection strings, as the plug-in's factories make them,\n"
 			"          and shows their status and subjects until N seconds have passed or SIGINT/SIGTERM\n"
 			"  demo    simulated ARRI CAP, RED RCP1, RED RCP2 and Blackmagic cameras on loopback, watched (default %.0f seconds)\n"
@@ -38,23 +48,20 @@ namespace
 			"          --without-live-link runs with no Live Link client registered\n"
 			"\n"
 			"  --json  one JSON object per line instead of the table: source, static, frame, log and screen events,\n"
-			"          then one end event with the counts\n"
+			"          then one end event with the counts (add: a created event first, and nothing is asked)\n"
+			"\n"
+			"  exit codes: 0 done; 1 the engine, a camera or a source did not start or stop; 2 a command line,\n"
+			"  connection string or panel entry from which no source can be made; 3 a source ended in an error\n"
+			"  status (Error Connecting, Wrong Password, Disconnected ...)\n"
 			"\n"
 			"  KIND is an entry's display name or its alias, ignoring case:\n",
 			FDemoOptions::DefaultSeconds);
 		for (const FHostSourceKind& Kind : HostSourceKinds::GetAll())
 		{
-			std::fprintf(Out, "    %-12s \"%s\"%s\n", TCHAR_TO_UTF8(Kind.Alias), TCHAR_TO_UTF8(Kind.DisplayName),
-				Kind.IsAvailable() ? "" : "  (not available in this build)");
+			std::fprintf(Out, "    %-12s \"%s\", CONNECTION \"%s\"\n", TCHAR_TO_UTF8(Kind.Alias), TCHAR_TO_UTF8(Kind.DisplayName),
+				TCHAR_TO_UTF8(Kind.ConnectionForm));
 		}
-		std::fprintf(Out, "  CONNECTION as the entry's factory reads it:\n");
-		for (const FHostSourceKind& Kind : HostSourceKinds::GetAll())
-		{
-			if (Kind.IsAvailable())
-			{
-				std::fprintf(Out, "    %-12s \"%s\"\n", TCHAR_TO_UTF8(Kind.Alias), TCHAR_TO_UTF8(Kind.ConnectionForm));
-			}
-		}
+		std::fprintf(Out, "  (CONNECTION as the entry's factory reads it; \"vantrel-livelink sources\" lists the entries in this build)\n");
 	}
 
 	/** Runs one command between engine start-up and shut-down. */
@@ -100,6 +107,25 @@ int main(int ArgCount, char** Args)
 			return HostExitCode::BadArguments;
 		}
 		return RunWithEngine(bJson, [bJson](FHostEngine&) { return HostTypesCommand::Run(bJson); });
+	}
+	if (Command == TEXT("sources"))
+	{
+		if (!Options.IsEmpty())
+		{
+			HostPrintError(TEXT("sources takes no options"));
+			return HostExitCode::BadArguments;
+		}
+		return RunWithEngine(false, [](FHostEngine& Engine) { return HostSourcesCommand::Run(Engine); });
+	}
+	if (Command == TEXT("add"))
+	{
+		FAddOptions Add;
+		if (!HostAddCommand::ParseArguments(Options, Add, Error))
+		{
+			HostPrintError(Error);
+			return HostExitCode::BadArguments;
+		}
+		return RunWithEngine(Add.bJson, [&Add](FHostEngine& Engine) { return HostAddCommand::Run(Engine, Add); });
 	}
 	if (Command == TEXT("watch"))
 	{

@@ -1,11 +1,12 @@
-// The kinds of Live Link source the host can add: the plug-in's five entries of Live Link's "Source" menu.
+// The kinds of Live Link source the host can add: the plug-in's entries of Live Link's "Source" menu, found through
+// reflection as Live Link finds them, with the short names and connection forms the host's command line uses.
 #pragma once
 
 #include "CoreMinimal.h"
 
-class ILiveLinkSource;
+class ULiveLinkSourceFactory;
 
-/** One entry of Live Link's add-source menu, as the host names and builds it. */
+/** One entry of Live Link's add-source menu, as the host names it. */
 struct FHostSourceKind
 {
 	/** The entry's display name in Live Link, such as "Arri CAP LiveLink". */
@@ -14,10 +15,14 @@ struct FHostSourceKind
 	const TCHAR* Alias;
 	/** How the entry's factory reads a connection string, such as "A.B.C.D:PORT,PASSWORD"; shown in errors. */
 	const TCHAR* ConnectionForm;
-	/** Makes a source from a connection string as the entry's factory does; null for kinds not in this build. */
-	TSharedPtr<ILiveLinkSource> (*CreateSource)(const FString& ConnectionString);
 
-	bool IsAvailable() const { return CreateSource != nullptr; }
+	/**
+	 * The entry's factory as Live Link rebuilds stored sources with it: the default object of the loaded factory
+	 * class whose display name this is. Null when the plug-in in this build has no such factory.
+	 */
+	const ULiveLinkSourceFactory* FindFactory() const;
+
+	bool IsAvailable() const { return FindFactory() != nullptr; }
 };
 
 namespace HostSourceKinds
@@ -27,4 +32,10 @@ namespace HostSourceKinds
 
 	/** The kind whose display name or alias equals InName, ignoring case; null when there is none. */
 	const FHostSourceKind* Find(const FString& InName);
+
+	/** The kind of a factory's display name; null for an entry the host has no name for. */
+	const FHostSourceKind* FindByDisplayName(const FString& InDisplayName);
+
+	/** The names Find accepts, for messages: "arri, rcp1, ...". */
+	FString AliasList();
 }

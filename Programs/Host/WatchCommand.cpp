@@ -5,6 +5,7 @@
 #include "HostEngine.h"
 #include "ILiveLinkSource.h"
 #include "LiveLinkClient.h"
+#include "LiveLinkSourceFactory.h"
 #include "SourceKinds.h"
 #include "WatchJson.h"
 #include "WatchTable.h"
@@ -108,16 +109,6 @@ namespace
 		}
 		return Left;
 	}
-
-	FString KindNames()
-	{
-		FString Names;
-		for (const FHostSourceKind& Kind : HostSourceKinds::GetAll())
-		{
-			Names += (Names.IsEmpty() ? TEXT("") : TEXT(", ")) + FString(Kind.Alias);
-		}
-		return Names;
-	}
 }
 
 bool HostWatchCommand::ParseArguments(const TArray<FString>& Args, FWatchOptions& OutOptions, FString& OutError)
@@ -150,12 +141,7 @@ bool HostWatchCommand::ParseArguments(const TArray<FString>& Args, FWatchOptions
 			const FHostSourceKind* Kind = HostSourceKinds::Find(KindName);
 			if (!Kind)
 			{
-				OutError = FString::Printf(TEXT("unknown source kind %s (one of %s, or an entry's display name)"), *KindName, *KindNames());
-				return false;
-			}
-			if (!Kind->IsAvailable())
-			{
-				OutError = FString::Printf(TEXT("source kind %s is not available in this build"), *KindName);
+				OutError = FString::Printf(TEXT("unknown source kind %s (one of %s, or an entry's display name)"), *KindName, *HostSourceKinds::AliasList());
 				return false;
 			}
 			OutOptions.Sources.Add(FWatchSourceRequest{ Kind, Args[Index + 2] });
@@ -177,53 +163,120 @@ bool HostWatchCommand::ParseArguments(const TArray<FString>& Args, FWatchOptions
 
 int32 HostWatchCommand::Run(FHostEngine& Engine, const FWatchOptions& Options, const FOnFrame& OnFrame)
 {
-	// From the start, so that a stop signal during set-up still ends in the orderly removal below.
-	const FStopSignals StopSignals;
-	FLiveLinkClient& Client = Engine.GetClient();
-	const std::unique_ptr<IWatchView> View = Options.bJson ? HostWatchJson::MakeView() : HostWatchTable::MakeView(Client);
-	FWatchOutput Output(*View);
+	// From the start, so that a stop signal during set-up still ends in the orderly removal.
+	FWatch Watch(Engine, Options.bJson);
 
-	// All sources or none: a string that yields no source ends the watch before anything is added.
+	// All sources or none: a string that yields no source ends the watch before anything is added. Live Link
+	// rebuilds a stored source the same way: the factory's default object reads the string.
 	TArray<TSharedPtr<ILiveLinkSource>> NewSources;
 	for (const FWatchSourceRequest& Request : Options.Sources)
 	{
-		TSharedPtr<ILiveLinkSource> Source = Request.Kind->CreateSource(Request.ConnectionString);
+		const ULiveLinkSourceFactory* Factory = Request.Kind->FindFactory();
+		if (!Factory)
+		{
+			HostPrintError(FString::Printf(TEXT("source kind %s is not available in this build"), Request.Kind->Alias));
+			return HostExitCode::BadArguments;
+		}
+		TSharedPtr<ILiveLinkSource> Source = Factory->CreateSource(Request.ConnectionString);
 		if (!Source.IsValid())
 		{
-			Output.ShowEvents(Engine);
+			Watch.ShowEvents();
 			HostPrintError(FString::Printf(TEXT("no %s source can be made from \"%s\": expected \"%s\""),
 				Request.Kind->DisplayName, *Request.ConnectionString, Request.Kind->ConnectionForm));
 			return HostExitCode::BadArguments;
 		}
 		NewSources.Add(Source);
 	}
-	Output.ShowEvents(Engine);
+	Watch.ShowEvents();
 
-	TArray<FWatchedSource> Watched;
+	FLiveLinkClient& Client = Engine.GetClient();
 	for (int32 Index = 0; Index < NewSources.Num(); ++Index)
 	{
-		FWatchedSource Source;
-		Source.Guid = Client.AddSource(NewSources[Index]);
-		Source.Kind = Options.Sources[Index].Kind;
-		Source.Type = Client.GetSourceType(Source.Guid).ToString();
-		Source.MachineName = Client.GetSourceMachineName(Source.Guid).ToString();
-		Source.Status = Client.GetSourceStatus(Source.Guid).ToString();
-		Output.SourceChanged(Source);
-		Watched.Add(MoveTemp(Source));
+		Watch.AddSource(Client.AddSource(NewSources[Index]), Options.Sources[Index].Kind);
 	}
 	// The client owns them now; holding them here would keep them alive past RemoveSource.
 	NewSources.Empty();
+	return Watch.Run(Options.Seconds, OnFrame);
+}
+
+bool HostWatchCommand::IsErrorStatus(const FString& Status)
+{
+	// The sources' own texts for a connection that failed, was refused or was lost, and for an address or a
+	// peer they cannot use.
+	static const TCHAR* const ErrorStatuses[] = {
+		TEXT("Error Connecting"), TEXT("Wrong Password"), TEXT("Disconnected"), TEXT("Invalid Address"), TEXT("Protocol Error"),
+	};
+	for (const TCHAR* ErrorStatus : ErrorStatuses)
+	{
+		if (Status.Equals(ErrorStatus, ESearchCase::CaseSensitive))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+class FWatch::FImpl
+{
+public:
+	FImpl(FHostEngine& InEngine, bool bJson)
+		: Engine(InEngine)
+		, Client(InEngine.GetClient())
+		, View(bJson ? HostWatchJson::MakeView() : HostWatchTable::MakeView(InEngine.GetClient()))
+		, Output(*View)
+	{
+	}
+
+	FHostEngine& Engine;
+	FLiveLinkClient& Client;
+	const FStopSignals StopSignals;
+	const std::unique_ptr<IWatchView> View;
+	FWatchOutput Output;
+	TArray<FWatchedSource> Watched;
+};
+
+FWatch::FWatch(FHostEngine& InEngine, bool bInJson)
+	: Impl(std::make_unique<FImpl>(InEngine, bInJson))
+{
+}
+
+FWatch::~FWatch() = default;
+
+void FWatch::ShowEvents()
+{
+	Impl->Output.ShowEvents(Impl->Engine);
+}
+
+void FWatch::AddSource(const FGuid& Guid, const FHostSourceKind* Kind)
+{
+	FWatchedSource Source;
+	Source.Guid = Guid;
+	Source.Kind = Kind;
+	Source.Type = Impl->Client.GetSourceType(Guid).ToString();
+	Source.MachineName = Impl->Client.GetSourceMachineName(Guid).ToString();
+	Source.Status = Impl->Client.GetSourceStatus(Guid).ToString();
+	Impl->Output.SourceChanged(Source);
+	Impl->Watched.Add(MoveTemp(Source));
+}
+
+int32 FWatch::Run(double Seconds, const HostWatchCommand::FOnFrame& OnFrame)
+{
+	FHostEngine& Engine = Impl->Engine;
+	FLiveLinkClient& Client = Impl->Client;
+	FWatchOutput& Output = Impl->Output;
+	TArray<FWatchedSource>& Watched = Impl->Watched;
+	IWatchView& View = *Impl->View;
 
 	const double StartSeconds = FPlatformTime::Seconds();
 	for (;;)
 	{
 		const double Elapsed = FPlatformTime::Seconds() - StartSeconds;
-		if (StopSignals.IsStopRequested() || (Options.Seconds > 0.0 && Elapsed >= Options.Seconds))
+		if (Impl->StopSignals.IsStopRequested() || (Seconds > 0.0 && Elapsed >= Seconds))
 		{
 			break;
 		}
 		// A frame at most every FrameSeconds, and none that runs past the deadline.
-		const double Wait = Options.Seconds > 0.0 ? FMath::Min(FHostEngine::FrameSeconds, Options.Seconds - Elapsed) : FHostEngine::FrameSeconds;
+		const double Wait = Seconds > 0.0 ? FMath::Min(FHostEngine::FrameSeconds, Seconds - Elapsed) : FHostEngine::FrameSeconds;
 		Engine.RunFrame(Wait);
 		if (OnFrame)
 		{
@@ -232,7 +285,15 @@ int32 HostWatchCommand::Run(FHostEngine& Engine, const FWatchOptions& Options, c
 		// A source reports its connection before any data can follow it, so its status comes first.
 		CheckStatuses(Client, Watched, Output);
 		Output.ShowEvents(Engine);
-		View->OnFrame(FPlatformTime::Seconds() - StartSeconds, Watched);
+		View.OnFrame(FPlatformTime::Seconds() - StartSeconds, Watched);
+	}
+
+	// How each source stood when the watch ended, before removal changes anything.
+	CheckStatuses(Client, Watched, Output);
+	int32 SourcesInError = 0;
+	for (const FWatchedSource& Source : Watched)
+	{
+		SourcesInError += HostWatchCommand::IsErrorStatus(Source.Status) || !Client.IsSourceStillValid(Source.Guid) ? 1 : 0;
 	}
 
 	for (const FWatchedSource& Source : Watched)
@@ -252,12 +313,13 @@ int32 HostWatchCommand::Run(FHostEngine& Engine, const FWatchOptions& Options, c
 	Output.Summary.Seconds = FPlatformTime::Seconds() - StartSeconds;
 	Output.Summary.Sources = Watched.Num();
 	Output.Summary.SourcesRemoved = Watched.Num() - SourcesLeft;
-	View->OnEnd(Output.Summary, Watched);
+	Output.Summary.SourcesInError = SourcesInError;
+	View.OnEnd(Output.Summary, Watched);
 
 	if (SourcesLeft > 0)
 	{
 		HostPrintError(FString::Printf(TEXT("%d source(s) did not shut down within %.0f seconds"), SourcesLeft, RemovalTimeoutSeconds));
 		return HostExitCode::Failed;
 	}
-	return HostExitCode::Success;
+	return SourcesInError > 0 ? HostExitCode::SourceError : HostExitCode::Success;
 }

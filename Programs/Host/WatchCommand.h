@@ -1,12 +1,16 @@
-// "vantrel-livelink watch": adds sources to the Live Link client as the editor's Source menu would and shows
-// what they report, as a live table (WatchTable) or as JSON lines (WatchJson).
+// "vantrel-livelink watch": adds sources to the Live Link client as Live Link rebuilds stored sources, with their
+// factories' CreateSource, and shows what they report, as a live table (WatchTable) or as JSON lines (WatchJson).
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Templates/Function.h"
 
+#include <memory>
+
 class FHostEngine;
+class IWatchView;
 struct FHostSourceKind;
+struct FWatchedSource;
 
 struct FWatchSourceRequest
 {
@@ -39,11 +43,44 @@ namespace HostWatchCommand
 	using FOnFrame = TFunction<void(double ElapsedSeconds)>;
 
 	/**
-	 * Makes every source as its entry's factory does (all or none: a connection string that yields no source
-	 * ends the watch with an error naming the form the entry expects), adds them through the client's
-	 * AddSource, runs engine frames and shows what happens until the time is up or a stop signal arrives, then
-	 * removes them through RemoveSource, runs frames until they are gone and shows how the watch went.
+	 * Makes every source with its entry's factory's CreateSource (all or none: a connection string that yields no
+	 * source ends the watch with an error naming the form the entry expects) and watches them as FWatch does.
 	 * Returns the exit code.
 	 */
 	int32 Run(FHostEngine& Engine, const FWatchOptions& Options, const FOnFrame& OnFrame = FOnFrame());
+
+	/** Whether a source's status text says it failed: it could not connect, was refused, lost its camera ... */
+	bool IsErrorStatus(const FString& Status);
 }
+
+/**
+ * One watch: sources the client holds are shown from the moment they are added until they are gone. Catches
+ * SIGINT and SIGTERM while it lives, so that a stop still ends in an orderly removal.
+ */
+class FWatch
+{
+public:
+	FWatch(FHostEngine& InEngine, bool bInJson);
+	~FWatch();
+
+	FWatch(const FWatch&) = delete;
+	FWatch& operator=(const FWatch&) = delete;
+
+	/** Shows what the engine reported so far (log lines of the factories and sources ...). */
+	void ShowEvents();
+
+	/** Takes a source the client holds into the watch. */
+	void AddSource(const FGuid& Guid, const FHostSourceKind* Kind);
+
+	/**
+	 * Runs engine frames and shows what happens until Seconds have passed (0: until a stop signal), then removes
+	 * the sources through RemoveSource, runs frames until they are gone and shows how the watch went. Returns the
+	 * exit code: Failed when a source did not shut down, SourceError when one ended in an error status or no
+	 * longer valid, Success otherwise.
+	 */
+	int32 Run(double Seconds, const HostWatchCommand::FOnFrame& OnFrame = HostWatchCommand::FOnFrame());
+
+private:
+	class FImpl;
+	std::unique_ptr<FImpl> Impl;
+};

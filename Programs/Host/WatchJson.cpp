@@ -105,6 +105,15 @@ std::string HostWatchJson::SourceToJson(const FWatchedSource& Source)
 	return HostJson::ToCondensedUtf8(Object);
 }
 
+std::string HostWatchJson::CreatedToJson(const FHostSourceKind& Kind, const FString& ConnectionString, bool bHadSource)
+{
+	const TSharedRef<FJsonObject> Object = MakeEvent(TEXT("created"));
+	Object->SetStringField(TEXT("kind"), Kind.DisplayName);
+	Object->SetStringField(TEXT("connection"), ConnectionString);
+	Object->SetBoolField(TEXT("source"), bHadSource);
+	return HostJson::ToCondensedUtf8(Object);
+}
+
 std::string HostWatchJson::EndToJson(const FWatchSummary& Summary)
 {
 	const TSharedRef<FJsonObject> Object = MakeEvent(TEXT("end"));

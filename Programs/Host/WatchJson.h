@@ -9,6 +9,7 @@
 
 class IWatchView;
 struct FHostEvent;
+struct FHostSourceKind;
 struct FWatchedSource;
 struct FWatchSummary;
 
@@ -20,6 +21,8 @@ namespace HostWatchJson
 	std::string EventToJson(const FHostEvent& Event);
 	/** A "source" event: a source was added or its status changed. */
 	std::string SourceToJson(const FWatchedSource& Source);
+	/** The "created" event of "add": what Live Link's callback received from the panel's "Ok". */
+	std::string CreatedToJson(const FHostSourceKind& Kind, const FString& ConnectionString, bool bHadSource);
 	/** The closing "end" event. */
 	std::string EndToJson(const FWatchSummary& Summary);
 }

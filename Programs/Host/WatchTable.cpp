@@ -7,9 +7,12 @@
 #include "SourceKinds.h"
 #include "WatchView.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,15 +22,18 @@ namespace
 	constexpr double TerminalRedrawSeconds = 0.2;
 	/** Into a file or a pipe one block a second keeps the output readable. */
 	constexpr double BlockIntervalSeconds = 1.0;
-	/** Log lines the table keeps on show. */
+	/** Log lines the table keeps, of which a terminal shows what fits. */
 	constexpr int32 MaxLogLines = 8;
-	/** Property values per row under a subject: eight camera properties make two rows. */
-	constexpr int32 PropertiesPerRow = 4;
+	/** The size of a terminal that does not say: the classic 80x24. */
+	constexpr size_t DefaultColumns = 80;
+	constexpr size_t DefaultRows = 24;
 	/** Column widths: the longest entry name, an endpoint text, a subject name with its endpoint, a role. */
 	constexpr size_t KindColumn = 22;
 	constexpr size_t MachineColumn = 24;
 	constexpr size_t SubjectColumn = 30;
 	constexpr size_t RoleColumn = 8;
+	/** Significant digits of a value in the table: enough to follow a lens, few enough to fit a row. */
+	constexpr int ValueDigits = 5;
 
 	// Plain ANSI: cursor home, clear to the end of the line, clear below the cursor, clear the screen.
 	constexpr const char* CursorHome = "\x1b[H";
@@ -46,6 +52,58 @@ namespace
 		char Buffer[32];
 		const std::to_chars_result Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
 		return std::string(Buffer, Result.ptr);
+	}
+
+	/** A value with at most ValueDigits significant digits: 2870.5, 0.09276, 172.8. */
+	std::string ShortNumber(float Value)
+	{
+		char Buffer[32];
+		const std::to_chars_result Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value, std::chars_format::general, ValueDigits);
+		return std::string(Buffer, Result.ptr);
+	}
+
+	/** How the table names a camera property: short, so that a subject's values fit one row. */
+	std::string PropertyLabel(const std::string& Name)
+	{
+		static const std::pair<const char*, const char*> Labels[] = {
+			{ "ISO", "iso" }, { "COLOR_TEMPERATURE", "wb" }, { "FOCUS_DIST_NEAR", "near" }, { "FOCUS_DIST_FAR", "far" },
+			{ "EXPOSURE_ANGLE", "shutter" }, { "GENLOCK_STATE", "genlock" }, { "TINT", "tint" }, { "RECORD_STATE", "rec" },
+		};
+		for (const auto& [Property, Label] : Labels)
+		{
+			if (Name == Property)
+			{
+				return Label;
+			}
+		}
+		std::string Lower = Name;
+		std::transform(Lower.begin(), Lower.end(), Lower.begin(), [](unsigned char Char) { return char(std::tolower(Char)); });
+		return Lower;
+	}
+
+	/** The terminal's columns and rows; 80x24 when it does not say. */
+	std::pair<size_t, size_t> TerminalSize()
+	{
+		winsize Size = {};
+		if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) == 0 && Size.ws_col > 0 && Size.ws_row > 0)
+		{
+			return { size_t(Size.ws_col), size_t(Size.ws_row) };
+		}
+		return { DefaultColumns, DefaultRows };
+	}
+
+	/** The first Width columns of a UTF-8 text, never cutting a code point. */
+	std::string Cut(const std::string& Text, size_t Width)
+	{
+		size_t Seen = 0;
+		for (size_t Index = 0; Index < Text.size(); ++Index)
+		{
+			if ((static_cast<unsigned char>(Text[Index]) & 0xC0) != 0x80 && Seen++ == Width)
+			{
+				return Text.substr(0, Index);
+			}
+		}
+		return Text;
 	}
 
 	std::string Padded(const std::string& Text, size_t Width)
@@ -80,7 +138,7 @@ namespace
 		{
 			if (Event.Kind == FHostEvent::EKind::Log)
 			{
-				std::string Line = Utf8(FOutputDeviceHelper::FormatLogLine(Event.Verbosity, Event.Category, *Event.Message));
+				std::string Line = HostWatchTable::OneLine(FOutputDeviceHelper::FormatLogLine(Event.Verbosity, Event.Category, *Event.Message));
 				LogTail.push_back(Line);
 				if (LogTail.size() > size_t(MaxLogLines))
 				{
@@ -91,7 +149,7 @@ namespace
 			else if (Event.Kind == FHostEvent::EKind::ScreenMessage)
 			{
 				FScreenLine Line;
-				Line.Text = Utf8(Event.Message) + "  (#" + Utf8(Event.DisplayColor.ToHex()) + ", " + Number(Event.TimeToDisplay) + " s)";
+				Line.Text = HostWatchTable::OneLine(Event.Message) + "  (#" + Utf8(Event.DisplayColor.ToHex()) + ", " + Number(Event.TimeToDisplay) + " s)";
 				Line.ExpiresAt = LastElapsed + Event.TimeToDisplay;
 				ScreenLines.push_back(MoveTemp(Line));
 			}
@@ -124,11 +182,11 @@ namespace
 			AddSources(Lines, Sources);
 			AddSubjects(Lines);
 			AddScreenMessages(Lines, ElapsedSeconds);
-			Lines.push_back("");
 			Lines.push_back("LOG");
+			std::vector<std::string> Log;
 			for (const std::string& Line : LogTail)
 			{
-				Lines.push_back("  " + Line);
+				Log.push_back("  " + Line);
 			}
 			UnshownLogLines.clear();
 
@@ -143,15 +201,19 @@ namespace
 					bStandardErrorTaken = true;
 					Out += ClearScreen;
 				}
+				// Every line ends cleared and none wraps, and the last row stays free: nothing scrolls, nothing is left over.
+				const auto [Width, Height] = TerminalSize();
+				const std::vector<std::string> Screen = HostWatchTable::FitToScreen(Lines, Log, Width, Height);
 				Out += CursorHome;
-				for (const std::string& Line : Lines)
+				for (size_t Index = 0; Index < Screen.size(); ++Index)
 				{
-					Out += Line + ClearLineEnd + "\n";
+					Out += Screen[Index] + ClearLineEnd + (Index + 1 < Screen.size() ? "\n" : "");
 				}
 				Out += ClearBelow;
 			}
 			else
 			{
+				Lines.insert(Lines.end(), Log.begin(), Log.end());
 				for (const std::string& Line : Lines)
 				{
 					Out += Line + "\n";
@@ -165,18 +227,17 @@ namespace
 
 		void AddSources(std::vector<std::string>& Lines, const TArray<FWatchedSource>& Sources) const
 		{
-			Lines.push_back("");
-			Lines.push_back("SOURCES");
+			Lines.push_back(Padded("SOURCE", KindColumn + 2) + Padded("MACHINE", MachineColumn) + "STATUS");
 			for (const FWatchedSource& Source : Sources)
 			{
 				Lines.push_back("  " + Padded(Utf8(Source.Kind->DisplayName), KindColumn) + Padded(Utf8(Source.MachineName), MachineColumn) + Utf8(Source.Status));
 			}
 		}
 
+		/** Two rows a subject: its name, role, frames and lens; then its properties and metadata. */
 		void AddSubjects(std::vector<std::string>& Lines) const
 		{
-			Lines.push_back("");
-			Lines.push_back("SUBJECTS");
+			Lines.push_back(Padded("SUBJECT", SubjectColumn + 2) + Padded("ROLE", RoleColumn) + "FRAMES");
 			const TArray<FLiveLinkSubjectKey> Subjects = Client.GetSubjects(true, true);
 			if (Subjects.IsEmpty())
 			{
@@ -185,59 +246,56 @@ namespace
 			for (const FLiveLinkSubjectKey& Key : Subjects)
 			{
 				const FString Role = HostWatchView::RoleName(Client.GetSubjectRole_AnyThread(Key));
-				Lines.push_back("  " + Padded(Utf8(Key.SubjectName.ToString()), SubjectColumn) + Padded(Utf8(Role), RoleColumn)
-					+ "frames " + std::to_string(Client.GetNumFramesReceived(Key)));
+				std::string Head = "  " + Padded(Utf8(Key.SubjectName.ToString()), SubjectColumn) + Padded(Utf8(Role), RoleColumn)
+					+ std::to_string(Client.GetNumFramesReceived(Key));
 
 				const FLiveLinkStaticDataStruct StaticData = Client.GetLatestStaticData(Key);
 				const FLiveLinkFrameDataStruct FrameData = Client.GetLatestFrameData(Key);
 				if (!FrameData.IsValid())
 				{
+					Lines.push_back(Head);
 					Lines.push_back("    (no frame yet)");
 					continue;
 				}
 				if (const FLiveLinkCameraFrameData* Camera = FrameData.Cast<FLiveLinkCameraFrameData>())
 				{
-					Lines.push_back("    FocalLength " + Number(Camera->FocalLength) + "   Aperture " + Number(Camera->Aperture)
-						+ "   FocusDistance " + Number(Camera->FocusDistance));
+					Head += "  focal " + ShortNumber(Camera->FocalLength) + "  iris " + ShortNumber(Camera->Aperture) + "  focus " + ShortNumber(Camera->FocusDistance);
 				}
-				AddProperties(Lines, StaticData, *FrameData.GetBaseData());
-				AddMetaData(Lines, FrameData.GetBaseData()->MetaData);
+				Lines.push_back(Head);
+				Lines.push_back("   " + PropertiesText(StaticData, *FrameData.GetBaseData()) + MetaDataText(FrameData.GetBaseData()->MetaData));
 			}
 		}
 
-		static void AddProperties(std::vector<std::string>& Lines, const FLiveLinkStaticDataStruct& StaticData, const FLiveLinkBaseFrameData& Frame)
+		static std::string PropertiesText(const FLiveLinkStaticDataStruct& StaticData, const FLiveLinkBaseFrameData& Frame)
 		{
 			const TArray<FName>* Names = StaticData.IsValid() ? &StaticData.GetBaseData()->PropertyNames : nullptr;
 			std::string Row;
 			for (int32 Index = 0; Index < Frame.PropertyValues.Num(); ++Index)
 			{
-				const std::string Name = Names && Names->IsValidIndex(Index) ? Utf8((*Names)[Index].ToString()) : "#" + std::to_string(Index);
-				Row += (Row.empty() ? "    " : "   ") + Name + " " + Number(Frame.PropertyValues[Index]);
-				if ((Index + 1) % PropertiesPerRow == 0 || Index + 1 == Frame.PropertyValues.Num())
-				{
-					Lines.push_back(Row);
-					Row.clear();
-				}
+				const std::string Name = Names && Names->IsValidIndex(Index) ? PropertyLabel(Utf8((*Names)[Index].ToString())) : "#" + std::to_string(Index);
+				Row += " " + Name + " " + ShortNumber(Frame.PropertyValues[Index]);
 			}
+			return Row;
 		}
 
-		static void AddMetaData(std::vector<std::string>& Lines, const FLiveLinkMetaData& MetaData)
+		/** The string metadata other than the subject's own name ("timecode" ...), and the scene time. */
+		static std::string MetaDataText(const FLiveLinkMetaData& MetaData)
 		{
 			std::string Row;
 			for (const TPair<FName, FString>& Pair : MetaData.StringMetaData)
 			{
-				Row += "  " + Utf8(Pair.Key.ToString()) + "=" + Utf8(Pair.Value);
+				if (Pair.Key != FName(TEXT("name")))
+				{
+					Row += " " + Utf8(Pair.Key.ToString()) + " " + HostWatchTable::OneLine(Pair.Value);
+				}
 			}
 			const FFrameTime& SceneTime = MetaData.SceneTime.Time;
 			if (SceneTime.GetFrame().Value != 0 || SceneTime.GetSubFrame() != 0.0f)
 			{
-				Row += "  scene frame " + std::to_string(SceneTime.GetFrame().Value) + " at " + std::to_string(MetaData.SceneTime.Rate.Numerator)
+				Row += " frame " + std::to_string(SceneTime.GetFrame().Value) + "@" + std::to_string(MetaData.SceneTime.Rate.Numerator)
 					+ "/" + std::to_string(MetaData.SceneTime.Rate.Denominator);
 			}
-			if (!Row.empty())
-			{
-				Lines.push_back("    meta" + Row);
-			}
+			return Row;
 		}
 
 		void AddScreenMessages(std::vector<std::string>& Lines, double ElapsedSeconds)
@@ -247,7 +305,6 @@ namespace
 			{
 				return;
 			}
-			Lines.push_back("");
 			Lines.push_back("ON SCREEN");
 			// Newest on top, as the engine shows them.
 			for (auto It = ScreenLines.rbegin(); It != ScreenLines.rend(); ++It)
@@ -261,14 +318,19 @@ namespace
 			RestoreStandardErrorLog();
 			// The table is left as it was last drawn; what was logged since, while the sources went, follows it.
 			std::string Out;
+			if (bTerminal && bDrawn && !UnshownLogLines.empty())
+			{
+				Out += "\n";
+			}
 			for (const std::string& Line : UnshownLogLines)
 			{
 				Out += "  " + Line + "\n";
 			}
 			UnshownLogLines.clear();
-			char Closing[160];
-			std::snprintf(Closing, sizeof(Closing), "stopped after %.1f s; %d of %d source(s) removed; %d frame(s), %d log line(s)\n",
-				Summary.Seconds, Summary.SourcesRemoved, Summary.Sources, Summary.FrameEvents, Summary.LogEvents);
+			char Closing[200];
+			std::snprintf(Closing, sizeof(Closing), "%sstopped after %.1f s; %d of %d source(s) removed; %d frame(s), %d log line(s)%s\n",
+				bTerminal && bDrawn ? "\n" : "", Summary.Seconds, Summary.SourcesRemoved, Summary.Sources, Summary.FrameEvents, Summary.LogEvents,
+				Summary.SourcesInError > 0 ? "; a source ended in an error status" : "");
 			Out += Closing;
 			std::fwrite(Out.data(), 1, Out.size(), stdout);
 			std::fflush(stdout);
@@ -303,4 +365,48 @@ namespace
 std::unique_ptr<IWatchView> HostWatchTable::MakeView(FLiveLinkClient& Client)
 {
 	return std::make_unique<FWatchTableView>(Client);
+}
+
+std::string HostWatchTable::OneLine(const FString& Message)
+{
+	std::string Line;
+	bool bBlank = false;
+	for (char Char : Utf8(Message))
+	{
+		const bool bSpace = static_cast<unsigned char>(Char) < 0x20 || Char == ' ' || Char == 0x7F;
+		if (bSpace)
+		{
+			bBlank = !Line.empty();
+			continue;
+		}
+		if (bBlank)
+		{
+			Line += ' ';
+			bBlank = false;
+		}
+		Line += Char;
+	}
+	return Line;
+}
+
+std::vector<std::string> HostWatchTable::FitToScreen(const std::vector<std::string>& Fixed, const std::vector<std::string>& LogTail, size_t Width, size_t Height)
+{
+	const size_t Rows = Height > 1 ? Height - 1 : 1;
+	std::vector<std::string> Screen;
+	if (Fixed.size() > Rows)
+	{
+		Screen.assign(Fixed.begin(), Fixed.begin() + std::ptrdiff_t(Rows - 1));
+		Screen.push_back("  (" + std::to_string(Fixed.size() - (Rows - 1)) + " more lines and the log do not fit; a taller window shows them)");
+	}
+	else
+	{
+		Screen = Fixed;
+		const size_t LogRows = std::min(LogTail.size(), Rows - Fixed.size());
+		Screen.insert(Screen.end(), LogTail.end() - std::ptrdiff_t(LogRows), LogTail.end());
+	}
+	for (std::string& Line : Screen)
+	{
+		Line = Cut(Line, Width);
+	}
+	return Screen;
 }

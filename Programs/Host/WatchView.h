@@ -27,6 +27,8 @@ struct FWatchSummary
 	/** Sources added, and of those the ones gone when the watch ended. */
 	int32 Sources = 0;
 	int32 SourcesRemoved = 0;
+	/** Sources that ended the watch in an error status, or no longer valid. */
+	int32 SourcesInError = 0;
 	/** Events shown, by kind: source (added or status changed), static, frame, log and screen. */
 	int32 SourceEvents = 0;
 	int32 StaticEvents = 0;

@@ -57,11 +57,6 @@ namespace
 		return R"({"call":")" + Library + Function + R"(",)" + ReturnAndOut + "}";
 	}
 
-	bool Has(const std::string& Text, const std::string& Part)
-	{
-		return Text.find(Part) != std::string::npos;
-	}
-
 	/** Standard error's lines that the host wrote itself (the engine's log lines aside). */
 	std::vector<std::string> HostErrors(const std::string& Err)
 	{

@@ -1,12 +1,13 @@
-// Running the built programs (vantrel-livelink, vantrel-simcam) as child processes for the host's tests.
+// Running a built program as a child process: its exit code and both outputs, with a timeout, and text helpers
+// for what it printed.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -31,18 +32,26 @@ namespace HostProgramRun
 	};
 
 	/** Runs Program with Args, collects both of its outputs, and kills it if it outlives the timeout. */
-	inline FProgramRun RunProgram(const char* Program, const std::vector<std::string>& Args)
+	inline FProgramRun RunProgram(const char* Program, const std::vector<std::string>& Args, const std::string& Input = std::string())
 	{
 		FProgramRun Run;
 		int OutPipe[2];
 		int ErrPipe[2];
-		if (pipe2(OutPipe, O_CLOEXEC) != 0 || pipe2(ErrPipe, O_CLOEXEC) != 0)
+		int InPipe[2];
+		if (pipe2(OutPipe, O_CLOEXEC) != 0 || pipe2(ErrPipe, O_CLOEXEC) != 0 || pipe2(InPipe, O_CLOEXEC) != 0)
 		{
 			ADD_FAILURE() << "pipe2 failed: " << errno;
 			return Run;
 		}
+		// Standard input holds Input and then ends: a program that reads it never waits for the test.
+		if (write(InPipe[1], Input.data(), Input.size()) != ssize_t(Input.size()))
+		{
+			ADD_FAILURE() << "cannot write the program's input: " << errno;
+		}
+		close(InPipe[1]);
 		posix_spawn_file_actions_t Actions;
 		posix_spawn_file_actions_init(&Actions);
+		posix_spawn_file_actions_adddup2(&Actions, InPipe[0], STDIN_FILENO);
 		posix_spawn_file_actions_adddup2(&Actions, OutPipe[1], STDOUT_FILENO);
 		posix_spawn_file_actions_adddup2(&Actions, ErrPipe[1], STDERR_FILENO);
 
@@ -58,6 +67,7 @@ namespace HostProgramRun
 		pid_t Pid = 0;
 		const int SpawnError = posix_spawn(&Pid, Program, &Actions, nullptr, ArgPointers.data(), environ);
 		posix_spawn_file_actions_destroy(&Actions);
+		close(InPipe[0]);
 		close(OutPipe[1]);
 		close(ErrPipe[1]);
 		if (SpawnError != 0)
@@ -216,4 +226,10 @@ namespace HostProgramRun
 		}
 		return Result;
 	}
+
+	inline bool Has(const std::string& Text, const std::string& Part)
+	{
+		return Text.find(Part) != std::string::npos;
+	}
+
 }

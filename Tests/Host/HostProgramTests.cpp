@@ -32,11 +32,6 @@ namespace
 	constexpr const char* WatchRcp2Address = "127.0.10.1";
 	constexpr const char* SimcamRcp2Address = "127.0.10.2";
 
-	bool Has(const std::string& Text, const std::string& Part)
-	{
-		return Text.find(Part) != std::string::npos;
-	}
-
 	/** Index of the first line holding every one of Parts, or -1. */
 	int FindLine(const std::vector<std::string>& InLines, std::initializer_list<std::string> Parts)
 	{
@@ -435,5 +430,125 @@ TEST(HostProgram, RefusesWhatItCannotWatch)
 		ASSERT_EQ(ErrLines.size(), Case.ErrLines) << Run.Err;
 		EXPECT_EQ((ErrLines.back() + "\n").rfind(Case.Error, 0), 0u) << Run.Err;
 		EXPECT_EQ(Run.Out, Case.Out);
+	}
+}
+
+TEST(HostProgram, SourcesListsTheEntriesLiveLinkFinds)
+{
+	const FProgramRun Run = RunHost({ "sources" });
+	ASSERT_FALSE(Run.bTimedOut);
+	EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+	// In Live Link's order, by display name.
+	const std::vector<std::string> Expected = {
+		"ENTRY                 KIND        MENU        TOOLTIP",
+		"Arri CAP LiveLink     arri        SubPanel    Creates a connection to a Arri CAP Stream",
+		"Blackmagic LiveLink   blackmagic  SubPanel    Camera IP",
+		"RED RCP1 LiveLink     rcp1        SubPanel    Creates a connection to a RED RCP1 Stream",
+		"RED RCP2 LiveLink     rcp2        SubPanel    Camera IP",
+	};
+	EXPECT_EQ(Lines(Run.Out), Expected);
+	EXPECT_EQ(Run.Err, "");
+}
+
+TEST(HostProgram, AddShowsThePanelAndAsksForEachBox)
+{
+	// Nothing listens at 127.0.13.9: the source that comes of "Ok" ends in "Error Connecting", exit code 3.
+	const FProgramRun Run = RunProgram(VANTREL_LIVELINK_PROGRAM, { "add", "arri", "--seconds", "1" }, "127.0.13.9\n");
+	ASSERT_FALSE(Run.bTimedOut);
+	EXPECT_EQ(Run.ExitCode, 3) << Run.Err;
+	for (const char* Part : {
+			 "Arri CAP LiveLink: Creates a connection to a Arri CAP Stream\n"
+			 "  IP Address          [127.0.0.1         ]\n"
+			 "  Password            [vole              ]\n"
+			 "                                    [ Ok ]\n"
+			 "            Supports SXT and up\n"
+			 "            Max 1 client SXT/LF\n"
+			 "            Others max 4 clients\n",
+			 // The answer replaces the address; the input ends before the password, which keeps its text.
+			 "IP Address [127.0.0.1]: Password [vole]: \n",
+			 "Live Link's callback received \"127.0.13.9:5055,vole\" with a source\n",
+			 "Error Connecting",
+			 "a source ended in an error status",
+		 })
+	{
+		EXPECT_TRUE(Has(Run.Out, Part)) << "missing: " << Part << "\n" << Run.Out;
+	}
+
+	// With --set nothing is asked, and with --json standard output holds JSON lines only.
+	const FProgramRun Kept = RunProgram(VANTREL_LIVELINK_PROGRAM, { "add", "rcp1", "--json", "--set", "IP Address=127.0.13.9", "--seconds", "1" });
+	EXPECT_EQ(Kept.ExitCode, 3) << Kept.Err;
+	EXPECT_TRUE(Has(Kept.Out, R"({"event":"created","kind":"RED RCP1 LiveLink","connection":"127.0.13.9:1111,","source":true})" "\n")) << Kept.Out;
+	EXPECT_TRUE(Has(Kept.Out, R"("status":"Error Connecting")")) << Kept.Out;
+	EXPECT_EQ(Kept.Err, "");
+}
+
+TEST(HostProgram, AddRefusesWhatMakesNoSource)
+{
+	struct FCase
+	{
+		std::vector<std::string> Args;
+		/** The start of the last line on standard error. */
+		std::string Error;
+		/** What standard output must hold, if anything. */
+		std::string Out;
+	};
+	const FCase Cases[] = {
+		{ { "add" }, "vantrel-livelink: add needs a kind: add KIND [--set LABEL=TEXT ...] [--json] [--seconds N]", "" },
+		{ { "add", "nikon" }, "vantrel-livelink: unknown source kind nikon (one of arri, rcp1, rcp2, blackmagic, mirax2", "" },
+		{ { "add", "arri", "--set", "IP Address" }, "vantrel-livelink: --set needs LABEL=TEXT", "" },
+		{ { "add", "arri", "--set", "Port=5055" }, "vantrel-livelink: the Arri CAP LiveLink panel has no box labelled \"Port\" (its labels: \"IP Address\", \"Password\")", "" },
+		// The panel does not accept the address: "Ok" fires nothing.
+		{ { "add", "arri", "--set", "IP Address=camera.local" },
+			"vantrel-livelink: \"Ok\" in the Arri CAP LiveLink panel fired nothing: it did not accept IP Address \"camera.local\", Password \"vole\"", "" },
+		{ { "add", "rcp1", "--json", "--set", "ip address=" }, "vantrel-livelink: \"Ok\" in the RED RCP1 LiveLink panel fired nothing", "" },
+		// The panel accepts, the factory makes no source of the string: Live Link's callback gets none.
+		{ { "add", "arri", "--json", "--set", "IP Address=127.0.13.9", "--set", "Password=" },
+			"vantrel-livelink: no Arri CAP LiveLink source came with \"127.0.13.9:5055,\": the factory reads \"A.B.C.D:PORT,PASSWORD\"",
+			R"({"event":"log","category":"ModuleLog","verbosity":"Warning","message":"Cant parse IP and Password"})" "\n"
+			R"({"event":"created","kind":"Arri CAP LiveLink","connection":"127.0.13.9:5055,","source":false})" "\n" },
+		{ { "add", "rcp2", "--json", "--set", "IP Address=" + std::string(1500, 'a') },
+			"vantrel-livelink: no RED RCP2 LiveLink source came with", "Camera address of 1500 characters is too long to name a subject" },
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FProgramRun Run = RunHost(Case.Args);
+		SCOPED_TRACE(Case.Error);
+		ASSERT_FALSE(Run.bTimedOut);
+		EXPECT_EQ(Run.ExitCode, 2);
+		const std::vector<std::string> ErrLines = Lines(Run.Err);
+		ASSERT_FALSE(ErrLines.empty());
+		EXPECT_EQ(ErrLines.back().rfind(Case.Error, 0), 0u) << Run.Err;
+		EXPECT_TRUE(Has(Run.Out, Case.Out)) << Run.Out;
+	}
+}
+
+TEST(HostProgram, ASourceEndingInAnErrorStatusEndsTheRunWithExitCode3)
+{
+	FSimulatedArriCameraConfig Config;
+	Config.Password = "mintreed";
+	FSimulatedArriCamera Camera(Config);
+	ASSERT_TRUE(Camera.Start(0));
+	const std::string Endpoint = "127.0.0.1:" + std::to_string(Camera.GetPort());
+
+	struct FCase
+	{
+		std::vector<std::string> Args;
+		int ExitCode;
+		std::string Status;
+	};
+	const FCase Cases[] = {
+		{ { "watch", "--json", "--seconds", "2", "--source", "arri", Endpoint + ",mintreed" }, 0, "Connected" },
+		{ { "watch", "--json", "--seconds", "2", "--source", "arri", Endpoint + ",wrong" }, 3, "Wrong Password" },
+		{ { "watch", "--json", "--seconds", "1", "--source", "rcp1", "127.0.13.9:1111," }, 3, "Error Connecting" },
+		// One source in error is enough.
+		{ { "watch", "--json", "--seconds", "2", "--source", "arri", Endpoint + ",mintreed", "--source", "blackmagic", "127.0.13.9:9090" }, 3, "Error Connecting" },
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Status);
+		const FProgramRun Run = RunHost(Case.Args);
+		ASSERT_FALSE(Run.bTimedOut);
+		EXPECT_EQ(Run.ExitCode, Case.ExitCode) << Run.Err;
+		EXPECT_TRUE(Has(Run.Out, "\"status\":\"" + Case.Status + "\"")) << Run.Out;
 	}
 }

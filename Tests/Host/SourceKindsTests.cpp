@@ -1,11 +1,13 @@
-// Source kinds and connection strings: the host names the plug-in's entries and reads the strings exactly as
-// the entries' factories do.
+// Source kinds and connection strings: the host names the plug-in's entries, finds their factories through
+// reflection, and makes sources from strings with the factories' own CreateSource.
 #include "Async/TaskGraphInterfaces.h"
 #include "ILiveLinkSource.h"
 #include "Misc/OutputDevice.h"
 #include "Misc/OutputDeviceHelper.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/ScopeLock.h"
+#include "LiveLinkSourceFactory.h"
+#include "Modules/ModuleManager.h"
 #include "SimulatedCameras/SimulatedArriCamera.h"
 #include "SourceKinds.h"
 
@@ -63,6 +65,8 @@ namespace
 
 TEST(HostSourceKinds, FindsEntriesByDisplayNameOrAliasIgnoringCase)
 {
+	// The plug-in's factories are found once its module is loaded, as in the editor.
+	ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("VantrelLiveLink")), nullptr);
 	struct FCase
 	{
 		const TCHAR* Name;
@@ -100,8 +104,9 @@ TEST(HostSourceKinds, FindsEntriesByDisplayNameOrAliasIgnoringCase)
 	EXPECT_EQ(HostSourceKinds::GetAll().Num(), 5);
 }
 
-TEST(HostSourceKinds, ConnectionStringsAreReadAsTheFactoriesReadThem)
+TEST(HostSourceKinds, ConnectionStringsAreReadByTheEntriesFactories)
 {
+	ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("VantrelLiveLink")), nullptr);
 	// A port that refuses connections, so the sources that are made fail fast and send nothing.
 	FSimulatedArriCamera Refusing;
 	ASSERT_TRUE(Refusing.StartRefusing());
@@ -148,8 +153,9 @@ TEST(HostSourceKinds, ConnectionStringsAreReadAsTheFactoriesReadThem)
 		const FHostSourceKind* Kind = HostSourceKinds::Find(Case.Kind);
 		ASSERT_NE(Kind, nullptr);
 
+		ASSERT_NE(Kind->FindFactory(), nullptr);
 		FModuleLogCapture Log;
-		TSharedPtr<ILiveLinkSource> Source = Kind->CreateSource(Connection);
+		TSharedPtr<ILiveLinkSource> Source = Kind->FindFactory()->CreateSource(Connection);
 		if (!Case.bMakesSource)
 		{
 			EXPECT_FALSE(Source.IsValid());
@@ -166,6 +172,7 @@ TEST(HostSourceKinds, ConnectionStringsAreReadAsTheFactoriesReadThem)
 		{
 			EXPECT_EQ(Line.find("Cant parse"), std::string::npos) << Line;
 		}
+		EXPECT_EQ(Kind->FindFactory()->GetSourceDisplayName().ToString(), FString(Kind->DisplayName));
 		Source.Reset();
 	}
 	// Nothing the sources posted may outlive them into the next test.

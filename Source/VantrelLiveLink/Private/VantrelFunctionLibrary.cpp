@@ -6,7 +6,8 @@
 #include "ILiveLinkClient.h"
 #include "ILiveLinkSource.h"
 #include "LiveLinkTypes.h"
-#include "RedRcpSource.h"
+#include "RedRcpSourceFactory.h"
+#include "UObject/UObjectGlobals.h"
 
 namespace VantrelFunctionLibraryPrivate
 {
@@ -15,15 +16,12 @@ namespace VantrelFunctionLibraryPrivate
 	// so an entry outlives a source that Live Link dropped some other way.
 	TMap<FGuid, FBlueprintLiveLinkSource> RegisteredSources;
 
-	// What the RED RCP2 factory makes of a connection string: no source for an empty string, otherwise an RCP2
-	// source for the camera address exactly as written.
+	// The RED RCP2 source that a transient factory makes of a connection string, as Live Link would: none for an
+	// empty string.
 	TSharedPtr<ILiveLinkSource> MakeRedRcpSource(const FString& ConnectionString)
 	{
-		if (ConnectionString.Equals(TEXT(""), ESearchCase::IgnoreCase))
-		{
-			return nullptr;
-		}
-		return MakeShared<FRedRcpSource>(ConnectionString);
+		const URedRcpSourceFactory* Factory = NewObject<URedRcpSourceFactory>(GetTransientPackage(), URedRcpSourceFactory::StaticClass());
+		return Factory != nullptr ? Factory->CreateSource(ConnectionString) : nullptr;
 	}
 
 	// The Blueprint view of one of the client's subjects.

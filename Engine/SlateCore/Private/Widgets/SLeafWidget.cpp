@@ -1,0 +1,6 @@
+#include "Widgets/SLeafWidget.h"
+
+SLeafWidget::SLeafWidget()
+	: NoChildren(this)
+{
+}
