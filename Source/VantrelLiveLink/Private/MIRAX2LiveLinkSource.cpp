@@ -1,0 +1,183 @@
+// Copyright Vantrel. All Rights Reserved.
+
+#include "MIRAX2LiveLinkSource.h"
+
+#include "HAL/PlatformProcess.h"
+#include "ILiveLinkClient.h"
+#include "MIRAX2DatagramDecoder.h"
+#include "MIRAX2Protocol.h"
+#include "Misc/ScopeLock.h"
+#include "VantrelLiveLinkModule.h"
+#include "VantrelSubjectSettings.h"
+
+#define LOCTEXT_NAMESPACE "MIRAX2LiveLinkSource"
+
+FCameraSourceBase::FSourceTexts FMIRAX2LiveLinkSource::MakeTexts()
+{
+	FSourceTexts Texts;
+	Texts.SourceType = LOCTEXT("MIRAX2LiveLinkSourceType", "MIRAX 2 LiveLink");
+	Texts.Status[static_cast<int32>(EStatus::DeviceNotFound)] = LOCTEXT("SourceStatus_DeviceNotFound", "Device Not Found");
+	Texts.Status[static_cast<int32>(EStatus::Receiving)] = LOCTEXT("SourceStatus_Receiving", "Receiving");
+	Texts.ThreadNamePrefix = TEXT("MIRAX2 UDP Receiver ");
+	return Texts;
+}
+
+FMIRAX2LiveLinkSource::FMIRAX2LiveLinkSource(FIPv4Endpoint InEndpoint)
+	: FCameraSourceBase(MakeTexts())
+	, Receiver(InEndpoint, GetStopFlag())
+{
+	SourceMachineName = FText::FromString(InEndpoint.ToString());
+	UE_LOG(ModuleLog, Warning, TEXT("Setup socket"));
+	if (Receiver.Build(TEXT("MIRAX2SOCKET"), MIRAX2Protocol::MaxDatagramSize))
+	{
+		ReceiveThread.Start(*this);
+		SetStatus(EStatus::Receiving);
+	}
+}
+
+uint32 FMIRAX2LiveLinkSource::Run()
+{
+	while (!IsStopping())
+	{
+		Receiver.ReceivePending(WaitTime, [this](const uint8* Data, int32 Num) { HandOffDatagram(Data, Num); });
+	}
+	return 0;
+}
+
+void FMIRAX2LiveLinkSource::HandOffDatagram(const uint8* Data, int32 Num)
+{
+	bool bFirstWaiting = false;
+	int32 NumWaiting = 0;
+	{
+		FScopeLock Lock(&WaitingLock);
+		NumWaiting = WaitingDatagrams.Num();
+		if (NumWaiting < MaxWaitingDatagrams && WaitingBytes + Num <= MaxWaitingBytes)
+		{
+			bFirstWaiting = NumWaiting == 0;
+			WaitingDatagrams.Add(MakeShared<TArray<uint8>, ESPMode::ThreadSafe>(Data, Num));
+			WaitingBytes += Num;
+			NumWaiting = -1;
+		}
+	}
+	if (NumWaiting >= 0)
+	{
+		++NumDroppedDatagrams;
+		if (!bReportedDroppedDatagrams)
+		{
+			bReportedDroppedDatagrams = true;
+			UE_LOG(ModuleLog, Warning, TEXT("%s: datagrams arrive faster than they are handled; new ones are dropped while %d wait"),
+				*SourceMachineName.ToString(), NumWaiting);
+		}
+		return;
+	}
+	// One task drains what waits; the next is posted once it has taken everything.
+	if (bFirstWaiting)
+	{
+		PostToGameThread([this]() { HandleWaitingDatagrams(); });
+	}
+}
+
+int32 FMIRAX2LiveLinkSource::GetNumWaitingDatagrams() const
+{
+	FScopeLock Lock(&WaitingLock);
+	return WaitingDatagrams.Num();
+}
+
+void FMIRAX2LiveLinkSource::HandleWaitingDatagrams()
+{
+	TArray<TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe>> Datagrams;
+	{
+		FScopeLock Lock(&WaitingLock);
+		Datagrams = MoveTemp(WaitingDatagrams);
+		WaitingDatagrams.Reset();
+		WaitingBytes = 0;
+	}
+	for (TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe>& Datagram : Datagrams)
+	{
+		HandleReceivedData(MoveTemp(Datagram));
+	}
+}
+
+void FMIRAX2LiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> Data)
+{
+	// Without a client the datagram is dropped: this source keeps no values to push later.
+	if (IsStopping() || Client == nullptr || !Data.IsValid())
+	{
+		return;
+	}
+
+	static const FSensorData DefaultSensor;
+	const FSensorData& Sensor = SavedSourceSettings != nullptr ? SavedSourceSettings->SensorSize : DefaultSensor;
+	const EMIRAX2DatagramResult Result = FMIRAX2DatagramDecoder::Decode(Data->GetData(), Data->Num(), Sensor,
+		[this, &Sensor](FMIRAX2Subject&& Subject) { PushSubject(MoveTemp(Subject), Sensor); });
+
+	if (Result == EMIRAX2DatagramResult::UnusableSensorSize && !bReportedUnusableSensorSize)
+	{
+		bReportedUnusableSensorSize = true;
+		UE_LOG(ModuleLog, Warning, TEXT("%s: lens line records are dropped while the sensor size (%s) has a width or height of 0"),
+			*SourceMachineName.ToString(), *Sensor.SensorSize.ToString());
+	}
+	// A JSON datagram, read or not, gives up the rest of the game thread's time slice.
+	if (!Data->Contains(MIRAX2Protocol::LineRecordMarker))
+	{
+		FPlatformProcess::Sleep(0.0f);
+	}
+}
+
+bool FMIRAX2LiveLinkSource::MakeSubjectName(const FString& Name, FName& OutName)
+{
+	// A name of NAME_SIZE characters or more would stop the engine in a check.
+	if (!FitsName(Name))
+	{
+		if (!bReportedLongName)
+		{
+			bReportedLongName = true;
+			UE_LOG(ModuleLog, Warning, TEXT("%s: a subject name of %d characters is longer than Live Link takes; its data is dropped"),
+				*SourceMachineName.ToString(), Name.Len());
+		}
+		return false;
+	}
+
+	// A name the engine has not made yet cannot be one of ours; past the bound no new one is made.
+	OutName = FName(*Name, FNAME_Find);
+	const bool bKnown = !OutName.IsNone() ? SubjectNames.Contains(OutName) : Name.IsEmpty() && SubjectNames.Contains(NAME_None);
+	if (bKnown)
+	{
+		return true;
+	}
+	if (SubjectNames.Num() >= MaxSubjects)
+	{
+		if (!bReportedTooManySubjects)
+		{
+			bReportedTooManySubjects = true;
+			UE_LOG(ModuleLog, Warning, TEXT("%s: more than %d subject names; data for new names is dropped"),
+				*SourceMachineName.ToString(), MaxSubjects);
+		}
+		return false;
+	}
+	OutName = FName(*Name);
+	SubjectNames.Add(OutName);
+	return true;
+}
+
+void FMIRAX2LiveLinkSource::PushSubject(FMIRAX2Subject&& Subject, const FSensorData& Sensor)
+{
+	FName SubjectName;
+	if (!MakeSubjectName(Subject.Name, SubjectName))
+	{
+		return;
+	}
+	const FLiveLinkSubjectKey Key(SourceGuid, SubjectName);
+
+	// Once per name, whatever the kind: static data replaces the subject's and drops its buffered frames.
+	bool bAlreadyEncountered = false;
+	EncounteredSubjects.Add(SubjectName, &bAlreadyEncountered);
+	if (!bAlreadyEncountered)
+	{
+		Client->PushSubjectStaticData_AnyThread(Key, FMIRAX2DatagramDecoder::GetRole(Subject.Kind),
+			FMIRAX2DatagramDecoder::MakeStaticData(Subject.Kind, Sensor));
+	}
+	Client->PushSubjectFrameData_AnyThread(Key, MoveTemp(Subject.FrameData));
+}
+
+#undef LOCTEXT_NAMESPACE
