@@ -7,6 +7,9 @@
 
 #include "UObject/UnrealType.h"
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace Mirax2Test;
@@ -407,4 +410,40 @@ TEST_F(FMirax2SourceTest, WaitingDatagramsAreBounded)
 	ASSERT_TRUE(SendAndWaitForFrames(R"({"encoder_data":{"cameraName":"Flood","focalLengthMapped":85}})"));
 	EXPECT_EQ(Recorder->Last(TEXT("Flood Encoders"), false)->Frame.Cast<FLiveLinkCameraFrameData>()->FocalLength, 85.0f);
 	EXPECT_EQ(Source->GetNumDroppedDatagrams(), Extra);
+}
+
+// Under a flood the game thread still ends its frame: one drain per frame, and what arrives during it waits for
+// the next frame, where a task posted again at once would run in the same frame, and again, for as long as the
+// flood lasts.
+TEST_F(FMirax2SourceTest, AFloodNeverHoldsTheGameThreadInOneFrame)
+{
+	ASSERT_TRUE(StartSourceAndSender());
+	ASSERT_TRUE(SendAndWaitForFrames(EncoderDatagram("Flood")));
+	const FLiveLinkSubjectKey FloodKey = Key(TEXT("Flood Encoders"));
+	const std::string Datagram = EncoderDatagram("Flood");
+
+	std::atomic<bool> bFlooding{ true };
+	std::thread Flood([&] {
+		const double Deadline = FPlatformTime::Seconds() + 30.0; // a frame that never ends still ends the test
+		while (bFlooding && FPlatformTime::Seconds() < Deadline)
+		{
+			Sender.SendRaw(Datagram);
+		}
+	});
+	// The queue is full before the frame starts, and the flood goes on during it.
+	ASSERT_TRUE(WaitWithoutEngineFrames([&] { return Source->GetNumWaitingDatagrams() == FMIRAX2LiveLinkSource::MaxWaitingDatagrams; }));
+	const int64 HandledBefore = Client->GetNumFramesReceived(FloodKey) + Client->GetNumFramesDropped();
+	const int64 DroppedBefore = Source->GetNumDroppedDatagrams();
+	RunFrame();
+	const int64 Handled = Client->GetNumFramesReceived(FloodKey) + Client->GetNumFramesDropped() - HandledBefore;
+	const bool bArrivedDuringTheFrame = Source->GetNumWaitingDatagrams() > 0 || Source->GetNumDroppedDatagrams() > DroppedBefore;
+	bFlooding = false;
+	Flood.join();
+
+	// One frame, one full drain: what came during it was left for the next frame.
+	EXPECT_EQ(Handled, FMIRAX2LiveLinkSource::MaxWaitingDatagrams);
+	EXPECT_TRUE(bArrivedDuringTheFrame);
+	const int64 Waiting = Source->GetNumWaitingDatagrams();
+	RunFrame();
+	EXPECT_EQ(Client->GetNumFramesReceived(FloodKey) + Client->GetNumFramesDropped() - HandledBefore, Handled + Waiting);
 }

@@ -18,6 +18,7 @@
 #include "VantrelSubjectSettings.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace MIRAX2DatagramDecoderPrivate
 {
@@ -26,18 +27,18 @@ namespace MIRAX2DatagramDecoderPrivate
 	// The datagram as text, one character per byte of the same code; notes whether it is a line record.
 	FString ToText(const uint8* Data, int32 Num, bool& bOutLineRecord)
 	{
-		bOutLineRecord = false;
 		FString Text;
+		bOutLineRecord = false;
 		if (Num <= 0)
 		{
 			return Text;
 		}
+		bOutLineRecord = std::memchr(Data, LineRecordMarker, static_cast<size_t>(Num)) != nullptr;
 		TArray<TCHAR>& Chars = Text.GetCharArray();
 		Chars.SetNumUninitialized(Num + 1);
 		TCHAR* Out = Chars.GetData();
 		for (int32 Index = 0; Index < Num; ++Index)
 		{
-			bOutLineRecord |= Data[Index] == LineRecordMarker;
 			Out[Index] = static_cast<TCHAR>(Data[Index]);
 		}
 		Out[Num] = TEXT('\0');

@@ -23,6 +23,8 @@ enum class EMIRAX2SubjectKind : uint8
 	CameraTransform,
 	// "controller_data": a basic subject named after the controller with " Controller"; 7 properties.
 	Controller,
+
+	Count
 };
 
 // One subject a datagram updates: its kind, its name as the datagram gives it, and its frame.

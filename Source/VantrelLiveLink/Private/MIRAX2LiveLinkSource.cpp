@@ -30,9 +30,15 @@ FMIRAX2LiveLinkSource::FMIRAX2LiveLinkSource(FIPv4Endpoint InEndpoint)
 	UE_LOG(ModuleLog, Warning, TEXT("Setup socket"));
 	if (Receiver.Build(TEXT("MIRAX2SOCKET"), MIRAX2Protocol::MaxDatagramSize))
 	{
+		DrainTicker = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateRaw(this, &FMIRAX2LiveLinkSource::TickDeferredDrain));
 		ReceiveThread.Start(*this);
 		SetStatus(EStatus::Receiving);
 	}
+}
+
+FMIRAX2LiveLinkSource::~FMIRAX2LiveLinkSource()
+{
+	FTSTicker::RemoveTicker(DrainTicker);
 }
 
 uint32 FMIRAX2LiveLinkSource::Run()
@@ -46,14 +52,15 @@ uint32 FMIRAX2LiveLinkSource::Run()
 
 void FMIRAX2LiveLinkSource::HandOffDatagram(const uint8* Data, int32 Num)
 {
-	bool bFirstWaiting = false;
+	bool bPostDrain = false;
 	int32 NumWaiting = 0;
 	{
 		FScopeLock Lock(&WaitingLock);
 		NumWaiting = WaitingDatagrams.Num();
 		if (NumWaiting < MaxWaitingDatagrams && WaitingBytes + Num <= MaxWaitingBytes)
 		{
-			bFirstWaiting = NumWaiting == 0;
+			bPostDrain = !bDrainPending;
+			bDrainPending = true;
 			WaitingDatagrams.Add(MakeShared<TArray<uint8>, ESPMode::ThreadSafe>(Data, Num));
 			WaitingBytes += Num;
 			NumWaiting = -1;
@@ -70,8 +77,8 @@ void FMIRAX2LiveLinkSource::HandOffDatagram(const uint8* Data, int32 Num)
 		}
 		return;
 	}
-	// One task drains what waits; the next is posted once it has taken everything.
-	if (bFirstWaiting)
+	// One task drains what waits; the next is posted once it is done (or, if more came meanwhile, next frame).
+	if (bPostDrain)
 	{
 		PostToGameThread([this]() { HandleWaitingDatagrams(); });
 	}
@@ -92,23 +99,60 @@ void FMIRAX2LiveLinkSource::HandleWaitingDatagrams()
 		WaitingDatagrams.Reset();
 		WaitingBytes = 0;
 	}
-	for (TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe>& Datagram : Datagrams)
+	bool bAnyJson = false;
+	for (const TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe>& Datagram : Datagrams)
 	{
-		HandleReceivedData(MoveTemp(Datagram));
+		bAnyJson |= HandleDatagram(*Datagram);
 	}
+	{
+		// Posting again now would run in this frame too: under a flood the frame would never end.
+		FScopeLock Lock(&WaitingLock);
+		bDrainPending = !WaitingDatagrams.IsEmpty();
+		bDrainDeferred = bDrainPending;
+	}
+	// Once per task, as when each datagram had a task of its own: yielding per datagram would give away
+	// thousands of time slices in one frame under a flood.
+	if (bAnyJson)
+	{
+		FPlatformProcess::Sleep(0.0f);
+	}
+}
+
+bool FMIRAX2LiveLinkSource::TickDeferredDrain(float DeltaTime)
+{
+	bool bPostDrain = false;
+	{
+		FScopeLock Lock(&WaitingLock);
+		bPostDrain = bDrainDeferred;
+		bDrainDeferred = false;
+	}
+	if (bPostDrain)
+	{
+		PostToGameThread([this]() { HandleWaitingDatagrams(); });
+	}
+	return true;
 }
 
 void FMIRAX2LiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> Data)
 {
-	// Without a client the datagram is dropped: this source keeps no values to push later.
-	if (IsStopping() || Client == nullptr || !Data.IsValid())
+	// A JSON datagram, read or not, gives up the rest of the game thread's time slice.
+	if (Data.IsValid() && HandleDatagram(*Data))
 	{
-		return;
+		FPlatformProcess::Sleep(0.0f);
+	}
+}
+
+bool FMIRAX2LiveLinkSource::HandleDatagram(const TArray<uint8>& Data)
+{
+	// Without a client the datagram is dropped: this source keeps no values to push later.
+	if (IsStopping() || Client == nullptr)
+	{
+		return false;
 	}
 
 	static const FSensorData DefaultSensor;
 	const FSensorData& Sensor = SavedSourceSettings != nullptr ? SavedSourceSettings->SensorSize : DefaultSensor;
-	const EMIRAX2DatagramResult Result = FMIRAX2DatagramDecoder::Decode(Data->GetData(), Data->Num(), Sensor,
+	const EMIRAX2DatagramResult Result = FMIRAX2DatagramDecoder::Decode(Data.GetData(), Data.Num(), Sensor,
 		[this, &Sensor](FMIRAX2Subject&& Subject) { PushSubject(MoveTemp(Subject), Sensor); });
 
 	if (Result == EMIRAX2DatagramResult::UnusableSensorSize && !bReportedUnusableSensorSize)
@@ -117,11 +161,7 @@ void FMIRAX2LiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode
 		UE_LOG(ModuleLog, Warning, TEXT("%s: lens line records are dropped while the sensor size (%s) has a width or height of 0"),
 			*SourceMachineName.ToString(), *Sensor.SensorSize.ToString());
 	}
-	// A JSON datagram, read or not, gives up the rest of the game thread's time slice.
-	if (!Data->Contains(MIRAX2Protocol::LineRecordMarker))
-	{
-		FPlatformProcess::Sleep(0.0f);
-	}
+	return Result == EMIRAX2DatagramResult::Decoded ? !Data.Contains(MIRAX2Protocol::LineRecordMarker) : Result == EMIRAX2DatagramResult::NotAnObject;
 }
 
 bool FMIRAX2LiveLinkSource::MakeSubjectName(const FString& Name, FName& OutName)
@@ -162,11 +202,19 @@ bool FMIRAX2LiveLinkSource::MakeSubjectName(const FString& Name, FName& OutName)
 
 void FMIRAX2LiveLinkSource::PushSubject(FMIRAX2Subject&& Subject, const FSensorData& Sensor)
 {
-	FName SubjectName;
-	if (!MakeSubjectName(Subject.Name, SubjectName))
+	FLastSubjectName& Last = LastSubjectNames[static_cast<int32>(Subject.Kind)];
+	if (!Last.bSet || !Last.Text.Equals(Subject.Name, ESearchCase::CaseSensitive))
 	{
-		return;
+		FName Made;
+		if (!MakeSubjectName(Subject.Name, Made))
+		{
+			return;
+		}
+		Last.Text = MoveTemp(Subject.Name);
+		Last.Name = Made;
+		Last.bSet = true;
 	}
+	const FName SubjectName = Last.Name;
 	const FLiveLinkSubjectKey Key(SourceGuid, SubjectName);
 
 	// Once per name, whatever the kind: static data replaces the subject's and drops its buffered frames.
