@@ -52,21 +52,23 @@ uint32 FMIRAX2LiveLinkSource::Run()
 
 void FMIRAX2LiveLinkSource::HandOffDatagram(const uint8* Data, int32 Num)
 {
+	bool bAccepted = false;
 	bool bPostDrain = false;
 	int32 NumWaiting = 0;
 	{
 		FScopeLock Lock(&WaitingLock);
 		NumWaiting = WaitingDatagrams.Num();
-		if (NumWaiting < MaxWaitingDatagrams && WaitingBytes + Num <= MaxWaitingBytes)
+		bAccepted = NumWaiting < MaxWaitingDatagrams && WaitingBytes + Num <= MaxWaitingBytes;
+		if (bAccepted)
 		{
-			bPostDrain = !bDrainPending;
-			bDrainPending = true;
 			WaitingDatagrams.Add(MakeShared<TArray<uint8>, ESPMode::ThreadSafe>(Data, Num));
 			WaitingBytes += Num;
-			NumWaiting = -1;
+			// One drain task at a time: the drain itself sees to what comes while it runs.
+			bPostDrain = !bDrainPending;
+			bDrainPending = true;
 		}
 	}
-	if (NumWaiting >= 0)
+	if (!bAccepted)
 	{
 		++NumDroppedDatagrams;
 		if (!bReportedDroppedDatagrams)
@@ -77,7 +79,6 @@ void FMIRAX2LiveLinkSource::HandOffDatagram(const uint8* Data, int32 Num)
 		}
 		return;
 	}
-	// One task drains what waits; the next is posted once it is done (or, if more came meanwhile, next frame).
 	if (bPostDrain)
 	{
 		PostToGameThread([this]() { HandleWaitingDatagrams(); });
@@ -178,10 +179,10 @@ bool FMIRAX2LiveLinkSource::MakeSubjectName(const FString& Name, FName& OutName)
 		return false;
 	}
 
-	// A name the engine has not made yet cannot be one of ours; past the bound no new one is made.
+	// Looking a name up makes none; past the bound only names made before are taken. A lookup gives None
+	// both for a name the engine lacks and for the empty name.
 	OutName = FName(*Name, FNAME_Find);
-	const bool bKnown = !OutName.IsNone() ? SubjectNames.Contains(OutName) : Name.IsEmpty() && SubjectNames.Contains(NAME_None);
-	if (bKnown)
+	if (SubjectNames.Contains(OutName) && (!OutName.IsNone() || Name.IsEmpty()))
 	{
 		return true;
 	}
