@@ -17,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <limits>
+#include <string>
 
 using SourceTest::Narrow;
 
@@ -92,9 +93,29 @@ namespace
 	// The "timestamp" value of a datagram; empty when it has none.
 	std::string TimestampOf(const std::string& Datagram)
 	{
-		std::smatch Match;
-		static const std::regex Timestamp("\"timestamp\": \"([^\"]*)\"");
-		return std::regex_search(Datagram, Match, Timestamp) ? Match[1].str() : std::string();
+		const std::string Key = "\"timestamp\": \"";
+		const size_t Start = Datagram.find(Key);
+		const size_t End = Start == std::string::npos ? std::string::npos : Datagram.find('"', Start + Key.size());
+		return End == std::string::npos ? std::string() : Datagram.substr(Start + Key.size(), End - Start - Key.size());
+	}
+
+	// ISO 8601 to the millisecond, as FDateTime writes it: 2024-05-01T10:20:30.400Z.
+	bool IsIso8601(const std::string& Text)
+	{
+		const std::string Shape = "dddd-dd-ddTdd:dd:dd.dddZ";
+		if (Text.size() != Shape.size())
+		{
+			return false;
+		}
+		for (size_t Index = 0; Index < Shape.size(); ++Index)
+		{
+			const bool bDigit = Text[Index] >= '0' && Text[Index] <= '9';
+			if (Shape[Index] == 'd' ? !bDigit : Text[Index] != Shape[Index])
+			{
+				return false;
+			}
+		}
+		return true;
 	}
 
 	// The datagram with its send time put in place of <TIMESTAMP>.
@@ -172,7 +193,7 @@ TEST_F(Mirax2Sender, DatagramIsTheWritersLayoutByteForByte)
 	const FReceived Datagram = Receiver.Receive();
 	EXPECT_EQ(Datagram.FromPort, SenderPort);
 	const std::string Timestamp = TimestampOf(Datagram.Bytes);
-	EXPECT_TRUE(std::regex_match(Timestamp, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)"))) << Timestamp;
+	EXPECT_TRUE(IsIso8601(Timestamp)) << Timestamp;
 	EXPECT_EQ(Datagram.Bytes, WithTimestamp(EncoderGolden("CamA", "35.5", "2.7999999523162842", "4", "01:02:03:04"), Timestamp));
 }
 

@@ -86,6 +86,8 @@ namespace
 		case EMIRAX2SubjectKind::Controller:
 			Require(Properties == 7 && Subject.Name.EndsWith(TEXT(" Controller"), ESearchCase::CaseSensitive));
 			break;
+		default:
+			Require(false);
 		}
 	}
 
