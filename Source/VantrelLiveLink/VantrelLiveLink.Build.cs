@@ -22,16 +22,19 @@ public class VantrelLiveLink : ModuleRules
 			"CoreUObject",
 			"Engine",
 			"LiveLinkInterface",
+			// The translator component's public header holds its MIRAX 2 sender's endpoints.
+			"Networking",
 		});
 
 		PrivateDependencyModuleNames.AddRange(new string[]
 		{
 			"Json",
-			"Networking",
 			"Sockets",
 			"WebSockets",
 			"Slate",
 			"SlateCore",
+			// The lens role of the MIRAX 2 lens subjects; a module of the engine's LiveLinkLens plug-in,
+			// which the .uplugin lists for that reason.
 			"LiveLinkLens",
 		});
 	}

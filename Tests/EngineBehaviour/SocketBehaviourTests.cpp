@@ -8,7 +8,10 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace SocketTest;
 
@@ -168,6 +171,120 @@ TEST(SocketBehaviour, ConnectionStateIsAGuessNotARecord)
 	EXPECT_TRUE(Unconnected->Close());
 	EXPECT_EQ(Unconnected->GetConnectionState(), SCS_ConnectionError);
 	EXPECT_FALSE(Unconnected->Wait(ESocketWaitConditions::WaitForRead, FTimespan::FromSeconds(30.0)));
+}
+
+namespace
+{
+	/** A raw TCP peer, for what FSocket cannot send: urgent (out-of-band) data. */
+	class FRawPeer
+	{
+	public:
+		FRawPeer() : Descriptor(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+		~FRawPeer()
+		{
+			if (Descriptor >= 0)
+			{
+				close(Descriptor);
+			}
+		}
+
+		bool ConnectTo(int32 Port) const
+		{
+			sockaddr_in To{};
+			To.sin_family = AF_INET;
+			To.sin_port = htons(uint16(Port));
+			To.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			return Descriptor >= 0 && connect(Descriptor, reinterpret_cast<const sockaddr*>(&To), sizeof(To)) == 0;
+		}
+
+		bool SendUrgent(char Byte) const { return send(Descriptor, &Byte, 1, MSG_OOB | MSG_NOSIGNAL) == 1; }
+
+	private:
+		int Descriptor;
+	};
+}
+
+// The error probe counts urgent data as the engine's does (POLLPRI with poll, exceptfds with select).
+TEST(SocketBehaviour, UrgentDataReadsAsAConnectionError)
+{
+	FSocketPtr Listener = MakeLoopbackListener();
+	ASSERT_NE(Listener, nullptr);
+	FRawPeer Peer;
+	ASSERT_TRUE(Peer.ConnectTo(Listener->GetPortNo()));
+	FSocketPtr Accepted = AcceptWithin(*Listener);
+	ASSERT_NE(Accepted, nullptr);
+	EXPECT_EQ(Accepted->GetConnectionState(), SCS_Connected);
+
+	ASSERT_TRUE(Peer.SendUrgent('!'));
+	EXPECT_TRUE(WaitUntil([&] { return Accepted->GetConnectionState() == SCS_ConnectionError; }));
+}
+
+namespace
+{
+	std::atomic<int> ProbeSignalsHandled{0};
+
+	void CountProbeSignal(int)
+	{
+		++ProbeSignalsHandled;
+	}
+}
+
+// Once the activity window has lapsed, "not connected" needs both probes to answer no; a probe that fails makes
+// the state an error. A probe is made to fail by a signal that interrupts its poll: one signal per attempt can
+// interrupt at most one of the two probes, which a rule of "either probe said no" would still read as not connected.
+TEST(SocketBehaviour, NotConnectedOnlyWhenBothProbesSayNo)
+{
+	const FActivityWindowOverride Lapsed(FTimespan::Zero());
+	// A listener with nothing to accept is neither readable nor writable: both probes wait their 1 ms and say no.
+	FSocketPtr Listener = MakeLoopbackListener();
+	ASSERT_NE(Listener, nullptr);
+	ASSERT_EQ(Listener->GetConnectionState(), SCS_NotConnected);
+
+	struct sigaction Action{};
+	Action.sa_handler = CountProbeSignal;
+	sigemptyset(&Action.sa_mask);
+	Action.sa_flags = 0; // no SA_RESTART: the interrupted poll fails
+	struct sigaction Previous{};
+	ASSERT_EQ(sigaction(SIGUSR2, &Action, &Previous), 0);
+
+	const pthread_t TestThread = pthread_self();
+	std::atomic<int> Armed{0};
+	std::atomic<bool> bDone{false};
+	// Signals the test thread about half a millisecond after each arming: inside the first probe's 1 ms wait.
+	std::thread Signaller([&] {
+		int Seen = 0;
+		while (!bDone)
+		{
+			if (Armed.load() == Seen)
+			{
+				std::this_thread::yield();
+				continue;
+			}
+			Seen = Armed.load();
+			std::this_thread::sleep_for(std::chrono::microseconds(500));
+			pthread_kill(TestThread, SIGUSR2);
+		}
+	});
+
+	constexpr int MaxAttempts = 200;
+	bool bSawError = false;
+	for (int Attempt = 1; Attempt <= MaxAttempts && !bSawError; ++Attempt)
+	{
+		const int Before = ProbeSignalsHandled.load();
+		Armed.store(Attempt);
+		const ESocketConnectionState State = Listener->GetConnectionState();
+		// The signal lands in a probe or, when the thread was slow, after the call: both are fine.
+		ASSERT_TRUE(WaitUntil([&] { return ProbeSignalsHandled.load() > Before; }));
+		bSawError = State == SCS_ConnectionError;
+		if (!bSawError)
+		{
+			EXPECT_EQ(State, SCS_NotConnected);
+		}
+	}
+	bDone = true;
+	Signaller.join();
+	sigaction(SIGUSR2, &Previous, nullptr);
+	EXPECT_TRUE(bSawError) << "no interrupted probe made the state an error in " << MaxAttempts << " attempts";
 }
 
 namespace

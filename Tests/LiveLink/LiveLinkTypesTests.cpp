@@ -131,7 +131,8 @@ TEST(LiveLinkTypes, DefaultsAreTheEnginesDefaults)
 	const FLiveLinkLensStaticData LensStatic;
 	EXPECT_TRUE(LensStatic.LensModel.IsNone());
 	const FLiveLinkLensFrameData LensFrame;
-	EXPECT_EQ(LensFrame.FxFy, FVector2D(0.0, 0.0));
+	// The engine's default: a normalised focal length for a 16:9 image.
+	EXPECT_EQ(LensFrame.FxFy, FVector2D(1.0f, 16.0f / 9.0f));
 	EXPECT_EQ(LensFrame.PrincipalPoint, FVector2D(0.5, 0.5));
 }
 

@@ -132,17 +132,40 @@ TEST(TcpSocketBuilder, PortInUseGivesNoSocketAndAWarning)
 	EXPECT_TRUE(AnyLineContains(Lines, TEXT("SE_EADDRINUSE")));
 }
 
-TEST(UdpSocketBuilder, DefaultsToNonBlockingAndBound)
+// As the engine's builder: without a BoundTo* call nothing is bound, and the system picks a port at the first send.
+TEST(UdpSocketBuilder, DefaultsToNonBlockingAndUnbound)
 {
 	FSocketPtr Socket(FUdpSocketBuilder(TEXT("TestUdp")).Build());
 	ASSERT_NE(Socket, nullptr);
-	EXPECT_NE(Socket->GetPortNo(), 0); // bound to 0.0.0.0 and a kernel-chosen port
+	EXPECT_EQ(Socket->GetPortNo(), 0);
 
-	uint8 Buffer[8];
+	uint8 Buffer[8] = {};
 	int32 BytesRead = 0;
 	const TSharedRef<FInternetAddr> Source = Subsystem().CreateInternetAddr();
 	EXPECT_FALSE(Socket->RecvFrom(Buffer, int32(sizeof(Buffer)), BytesRead, *Source));
 	EXPECT_EQ(Subsystem().GetLastErrorCode(), SE_EWOULDBLOCK);
+
+	FSocketPtr Receiver(FUdpSocketBuilder(TEXT("TestReceiver")).BoundToAddress(FIPv4Address::InternalLoopback).Build());
+	ASSERT_NE(Receiver, nullptr);
+	EXPECT_NE(Receiver->GetPortNo(), 0); // bound: to a kernel-chosen port, as BoundToAddress keeps port 0
+	int32 BytesSent = 0;
+	ASSERT_TRUE(Socket->SendTo(Buffer, 1, BytesSent, *LoopbackAddr(Receiver->GetPortNo())));
+	EXPECT_NE(Socket->GetPortNo(), 0);
+}
+
+TEST(UdpSocketBuilder, BindsWhereTheLastBoundToCallsSay)
+{
+	FSocketPtr First(FUdpSocketBuilder(TEXT("TestFirst")).BoundToEndpoint(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0)).Build());
+	ASSERT_NE(First, nullptr);
+	const uint16 Port = uint16(First->GetPortNo());
+	First.reset();
+
+	// BoundToPort keeps the address set before it, BoundToAddress the port.
+	FSocketPtr Socket(FUdpSocketBuilder(TEXT("TestSecond")).BoundToAddress(FIPv4Address::InternalLoopback).BoundToPort(Port).Build());
+	ASSERT_NE(Socket, nullptr);
+	const TSharedRef<FInternetAddr> Bound = Subsystem().CreateInternetAddr();
+	Socket->GetAddress(*Bound);
+	EXPECT_EQ(Bound->ToString(true), FString::Printf(TEXT("127.0.0.1:%d"), int32(Port)));
 }
 
 TEST(UdpSocketBuilder, ReusableSocketsShareAPort)
@@ -156,20 +179,24 @@ TEST(UdpSocketBuilder, ReusableSocketsShareAPort)
 	ASSERT_NE(Second, nullptr);
 	EXPECT_EQ(Second->GetPortNo(), First->GetPortNo());
 
-	FLogCapture Log(TEXT("LogSockets"));
+	// The engine's builder writes its failures to GLog without a category: the failed step, then the error.
+	FLogCapture Log(TEXT(""));
 	FSocket* NotReusable = FUdpSocketBuilder(TEXT("TestNotReusable")).BoundToEndpoint(Shared).Build();
 	EXPECT_EQ(NotReusable, nullptr);
-	EXPECT_TRUE(AnyLineContains(Log.GetLines(), TEXT("TestNotReusable")));
+	const TArray<FString> Lines = Log.GetLines();
+	ASSERT_EQ(Lines.Num(), 2);
+	EXPECT_EQ(Lines[0], FString::Printf(TEXT("FUdpSocketBuilder: Failed to bind TestNotReusable to %s"), *Shared.ToString()));
+	EXPECT_EQ(Lines[1], FString::Printf(TEXT("FUdpSocketBuilder: Failed to create and initialize socket TestNotReusable (last error: %d)"), int32(SE_EADDRINUSE)));
 }
 
 TEST(UdpSocketBuilder, MulticastGroupNeedsAMulticastAddress)
 {
 	// Joining is refused for a unicast address; no datagram is sent.
-	FLogCapture Log(TEXT("LogSockets"));
+	FLogCapture Log(TEXT(""));
 	FSocket* Socket = FUdpSocketBuilder(TEXT("TestBadGroup"))
 		.BoundToEndpoint(FIPv4Endpoint(FIPv4Address::InternalLoopback, 0))
 		.JoinedToGroup(FIPv4Address(10, 1, 2, 3), FIPv4Address::InternalLoopback)
 		.Build();
 	EXPECT_EQ(Socket, nullptr);
-	EXPECT_TRUE(AnyLineContains(Log.GetLines(), TEXT("join multicast group 10.1.2.3")));
+	EXPECT_TRUE(AnyLineContains(Log.GetLines(), TEXT("FUdpSocketBuilder: Failed to subscribe TestBadGroup to multicast group 10.1.2.3 on interface 127.0.0.1")));
 }

@@ -27,13 +27,13 @@ struct LIVELINKLENS_API FLiveLinkLensFrameData : public FLiveLinkCameraFrameData
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Lens Distortion", Interp)
 	TArray<float> DistortionParameters;
 
-	/** Focal length in both dimensions */
+	/** Normalized focal length used by the distortion model */
 	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Lens Distortion", Interp)
-	FVector2D FxFy = FVector2D(0.0, 0.0);
+	FVector2D FxFy = FVector2D(1.0f, 16.0f / 9.0f);
 
 	/** Centre of the image, normalised to 0..1 */
-	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Lens Distortion", Interp)
-	FVector2D PrincipalPoint = FVector2D(0.5, 0.5);
+	UPROPERTY(EditAnywhere, BlueprintReadWrite, Category = "Lens Distortion", Interp, meta = (DisplayName = "Image Center"))
+	FVector2D PrincipalPoint = FVector2D(0.5f, 0.5f);
 };
 
 /** The Blueprint view of a lens subject. */

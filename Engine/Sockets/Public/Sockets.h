@@ -88,10 +88,11 @@ public:
 	virtual bool Wait(ESocketWaitConditions::Type Condition, FTimespan WaitTime) = 0;
 
 	/**
-	 * A guess, not a record: SCS_ConnectionError when the socket reports a pending error; otherwise
-	 * SCS_Connected when there was activity (a read of data, a send) in the last 5 seconds; otherwise a
-	 * 1 ms poll decides: readable or writable gives SCS_Connected, neither SCS_NotConnected. A connection
-	 * the peer closed in order still reads as connected, and so does a socket that was never connected.
+	 * A guess, not a record: SCS_ConnectionError when the socket reports a pending error or urgent
+	 * (out-of-band) data; otherwise SCS_Connected when there was activity (a read of data, a send) in the
+	 * last 5 seconds; otherwise a 1 ms poll for writing and one for reading decide: either yes gives
+	 * SCS_Connected, both no SCS_NotConnected, and a poll that failed SCS_ConnectionError. A connection the
+	 * peer closed in order still reads as connected, and so does a socket that was never connected.
 	 */
 	virtual ESocketConnectionState GetConnectionState() = 0;
 
@@ -119,7 +120,7 @@ public:
 	virtual bool SetReuseAddr(bool bAllowReuse = true) = 0;
 	virtual bool SetLinger(bool bShouldLinger = true, int32 Timeout = 0) = 0;
 
-	/** Queues extended error reports (ICMP) on the socket. */
+	/** Would queue extended error reports (ICMP); the platform's BSD sockets keep none and return true. */
 	virtual bool SetRecvErr(bool bUseErrorQueue = true) = 0;
 
 	/** Asks for a buffer size; NewSize is what the platform granted (it may double or clamp the request). */

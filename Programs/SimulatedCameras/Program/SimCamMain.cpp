@@ -4,9 +4,11 @@
 //   vantrel-simcam rcp1 --port P [--rate HZ] [--split N] [--seconds S]
 //   vantrel-simcam rcp2 --address A [--port P] [--rate HZ] [--seconds S]
 //   vantrel-simcam blackmagic --address A [--port P] [--rate HZ] [--seconds S]
+//   vantrel-simcam mirax2 --address A [--port P] [--objects LIST] [--rate HZ] [--seconds S]
 //
 // The TCP cameras listen on 127.0.0.1, the WebSocket ones on --address (RCP2 always uses port 9998, so cameras
-// side by side need addresses of their own: 127.0.0.2, 127.0.0.3 ...).
+// side by side need addresses of their own: 127.0.0.2, 127.0.0.3 ...). The MIRAX 2 sender sends to --address
+// (a loopback address, or a multicast group inside a network namespace) and prints "sending" instead.
 // Prints "listening ADDRESS:PORT" on standard output once ready, then one line per protocol event on standard
 // error, and moves the camera as SimCameraMotion does (the same motion as the host's demo), so a watcher sees
 // the values change. Ends on SIGINT, SIGTERM or after --seconds.
@@ -16,6 +18,7 @@
 #include "SimulatedCameras/SimulatedArriCamera.h"
 #include "SimulatedCameras/SimulatedBlackmagicCamera.h"
 #include "SimulatedCameras/SimulatedCameraMotion.h"
+#include "SimulatedCameras/SimulatedMirax2Sender.h"
 #include "SimulatedCameras/SimulatedRcp1Camera.h"
 #include "SimulatedCameras/SimulatedRcp2Camera.h"
 
@@ -44,6 +47,8 @@ namespace
 		double Rate = DefaultRate;
 		long Split = 0;
 		double Seconds = 0.0;
+		/** MIRAX 2: what each round sends (FSimMirax2Objects::Parse). */
+		std::string Objects = "encoder";
 	};
 
 	/** What the main loop needs of a camera, whatever its protocol. */
@@ -55,6 +60,8 @@ namespace
 		virtual std::uint16_t GetPort() const = 0;
 		virtual void Stop() = 0;
 		virtual void ApplyCameraValues(const FSimCameraValues& Values) = 0;
+		/** What it does once started, for the ready line. */
+		virtual const char* Ready() const { return "listening"; }
 	};
 
 	/** Holds one simulated camera of any kind and drives it through ISimCamera. */
@@ -126,6 +133,42 @@ namespace
 		return Camera;
 	}
 
+	/** The MIRAX 2 sender: it sends to Address:Port instead of listening. */
+	class FMirax2SimCamera final : public ISimCamera
+	{
+	public:
+		explicit FMirax2SimCamera(const FOptions& Options) : Address(Options.Address), Rate(Options.Rate)
+		{
+			FSimMirax2Objects::Parse(Options.Objects, Objects);
+			Sender.SetLogSink([](const std::string& Line) { std::fprintf(stderr, "mirax2: %s\n", Line.c_str()); });
+		}
+		bool Start(std::uint16_t Port) override
+		{
+			Sender.SetObjects(Objects);
+			if (!Sender.Start(Address, Port))
+			{
+				return false;
+			}
+			Sender.SetRate(Rate);
+			return true;
+		}
+		std::uint16_t GetPort() const override { return Sender.GetPort(); }
+		void Stop() override { Sender.Stop(); }
+		void ApplyCameraValues(const FSimCameraValues& Values) override { Sender.ApplyCameraValues(Values); }
+		const char* Ready() const override { return "sending"; }
+
+	private:
+		FSimulatedMirax2Sender Sender;
+		FSimMirax2Objects Objects;
+		std::string Address;
+		double Rate;
+	};
+
+	std::unique_ptr<ISimCamera> MakeMirax2(const FOptions& Options)
+	{
+		return std::make_unique<FMirax2SimCamera>(Options);
+	}
+
 	/** The camera kinds, in the order the usage lists them. */
 	struct FMode
 	{
@@ -134,7 +177,7 @@ namespace
 		const char* Arguments;
 		/** Takes --password. */
 		bool bPassword;
-		/** A WebSocket camera: takes --address (needed) instead of --split. */
+		/** Takes --address (needed) instead of --split: the WebSocket cameras and the MIRAX 2 sender. */
 		bool bWebSocket;
 		/** Port when --port is not given; -1: --port is needed. */
 		int DefaultPort;
@@ -147,6 +190,7 @@ namespace
 		{"rcp2", "--address A [--port P] [--rate HZ] [--seconds S]", false, true, FSimulatedRcp2Camera::DefaultPort, &MakeRcp2},
 		// Port 80: the address the Blackmagic source is given normally carries no port.
 		{"blackmagic", "--address A [--port P] [--rate HZ] [--seconds S]", false, true, 80, &MakeBlackmagic},
+		{"mirax2", "--address A [--port P] [--objects LIST] [--rate HZ] [--seconds S]", false, true, FSimulatedMirax2Sender::DefaultPort, &MakeMirax2},
 	};
 
 	const FMode* FindMode(const std::string& Name)
@@ -171,7 +215,9 @@ namespace
 		}
 		std::fprintf(stderr,
 			"  --port 0 picks a free port; --rate is sends per second (0: only answers); --split N writes N bytes at a\n"
-			"  time; --seconds 0 runs until SIGINT or SIGTERM; --address is a loopback address such as 127.0.0.2.\n");
+			"  time; --seconds 0 runs until SIGINT or SIGTERM; --address is a loopback address such as 127.0.0.2.\n"
+			"  mirax2 sends to --address (a loopback address, or a group only inside a network namespace); --objects is\n"
+			"  a comma list of encoder, distortion, transform, controller, line, json (the four objects) or all.\n");
 	}
 
 	bool ParseNumber(const char* Text, double& OutValue)
@@ -213,6 +259,17 @@ namespace
 			{
 				Out.Address = Value;
 				bAddressGiven = true;
+				continue;
+			}
+			if (Name == "--objects" && Out.Mode == "mirax2")
+			{
+				FSimMirax2Objects Objects;
+				if (!FSimMirax2Objects::Parse(Value, Objects))
+				{
+					OutError = "--objects needs a comma list of encoder, distortion, transform, controller, line, json, all";
+					return false;
+				}
+				Out.Objects = Value;
 				continue;
 			}
 			if (Name != "--port" && Name != "--rate" && (Name != "--split" || Mode->bWebSocket) && Name != "--seconds")
@@ -282,7 +339,7 @@ int main(int ArgCount, char** Args)
 		std::fprintf(stderr, "%scannot listen on %s:%d\n", Tag.c_str(), Options.Address.c_str(), Options.Port);
 		return 1;
 	}
-	std::printf("listening %s:%u\n", Options.Address.c_str(), static_cast<unsigned>(Camera->GetPort()));
+	std::printf("%s %s:%u\n", Camera->Ready(), Options.Address.c_str(), static_cast<unsigned>(Camera->GetPort()));
 	std::fflush(stdout);
 
 	const FSimClock::time_point Started = FSimClock::now();

@@ -12,8 +12,10 @@ class FSocket;
 /**
  * Describes a UDP socket and builds it through the platform socket subsystem.
  *
- * Defaults: non-blocking, bound to 0.0.0.0 port 0 (the socket is always bound, so it can receive at once),
- * no address reuse, no broadcast, no groups, multicast loopback off, multicast TTL 1, platform buffer sizes.
+ * Defaults: non-blocking, not bound (no BoundTo* call: no bind at all, the system picks a port at the first
+ * send), no address reuse, no broadcast, no groups, multicast loopback off, multicast TTL 1, outgoing
+ * multicast interface Any, platform buffer sizes. The setters only record; nothing reaches the system
+ * before Build().
  */
 class NETWORKING_API FUdpSocketBuilder
 {
@@ -21,10 +23,10 @@ public:
 	explicit FUdpSocketBuilder(const FString& InDescription)
 		: AllowBroadcast(false)
 		, Blocking(false)
+		, Bound(false)
 		, BoundEndpoint(FIPv4Address(0, 0, 0, 0), 0)
 		, Description(InDescription)
 		, MulticastInterface(FIPv4Address(0, 0, 0, 0))
-		, bMulticastInterfaceSet(false)
 		, MulticastLoopback(false)
 		, MulticastTtl(1)
 		, ReceiveBufferSize(0)
@@ -39,25 +41,33 @@ public:
 	/** SO_REUSEADDR: several sockets (in this or other processes) may bind the same port. */
 	FUdpSocketBuilder& AsReusable() { Reusable = true; return *this; }
 
+	/** Binds to Address, keeping the port set so far (0 unless BoundToPort came first). */
 	FUdpSocketBuilder& BoundToAddress(const FIPv4Address& Address)
 	{
 		BoundEndpoint = FIPv4Endpoint(Address, BoundEndpoint.Port);
+		Bound = true;
 		return *this;
 	}
 
 	FUdpSocketBuilder& BoundToEndpoint(const FIPv4Endpoint& Endpoint)
 	{
 		BoundEndpoint = Endpoint;
+		Bound = true;
 		return *this;
 	}
 
+	/** Binds to Port, keeping the address set so far (0.0.0.0 unless BoundToAddress came first). */
 	FUdpSocketBuilder& BoundToPort(uint16 Port)
 	{
 		BoundEndpoint = FIPv4Endpoint(BoundEndpoint.Address, Port);
+		Bound = true;
 		return *this;
 	}
 
-	/** Joins GroupAddress on the interface the routing table picks for it. */
+	/**
+	 * Joins GroupAddress on the any interface (the routing table picks it). Joining binds nothing: the socket
+	 * is bound only where a BoundTo* call said.
+	 */
 	FUdpSocketBuilder& JoinedToGroup(const FIPv4Address& GroupAddress)
 	{
 		return JoinedToGroup(GroupAddress, FIPv4Address(0, 0, 0, 0));
@@ -75,11 +85,10 @@ public:
 	/** Hops a multicast datagram this socket sends may take; 1 keeps it on the local network. */
 	FUdpSocketBuilder& WithMulticastTtl(uint8 TimeToLive) { MulticastTtl = TimeToLive; return *this; }
 
-	/** The interface multicast datagrams leave from. */
+	/** The interface multicast datagrams leave from; Any (the default) leaves the choice to the system. */
 	FUdpSocketBuilder& WithMulticastInterface(const FIPv4Address& InterfaceAddress)
 	{
 		MulticastInterface = InterfaceAddress;
-		bMulticastInterfaceSet = true;
 		return *this;
 	}
 
@@ -90,9 +99,12 @@ public:
 	operator FSocket*() const { return Build(); }
 
 	/**
-	 * Creates the socket, applies the options, binds it and joins the groups. Returns nullptr, after a
-	 * LogSockets warning naming the failed step, when any step fails; the partly made socket is destroyed.
-	 * The platform may clamp buffer sizes; that is not a failure.
+	 * Creates the socket and, in this order: sets blocking mode, address reuse, broadcast and the error
+	 * queue; binds (only when a BoundTo* call was made); sets multicast loopback and TTL (always, group or
+	 * not); joins each group; sets the outgoing multicast interface (unless Any); sets the buffer sizes
+	 * (only those above 0). A failed step skips every later one: a line goes to GLog (no category), the
+	 * partly made socket is destroyed and the result is nullptr. Buffer sizes are asked for and never
+	 * checked, so a size the platform refuses or clamps never fails the build.
 	 */
 	FSocket* Build() const;
 
@@ -105,11 +117,11 @@ private:
 
 	bool AllowBroadcast;
 	bool Blocking;
+	bool Bound;
 	FIPv4Endpoint BoundEndpoint;
 	FString Description;
 	TArray<FGroupMembership> JoinedGroups;
 	FIPv4Address MulticastInterface;
-	bool bMulticastInterfaceSet;
 	bool MulticastLoopback;
 	uint8 MulticastTtl;
 	int32 ReceiveBufferSize;

@@ -311,7 +311,8 @@ ESocketConnectionState FSocketBSD::GetConnectionState()
 		UpdateActivity();
 		return SCS_Connected;
 	}
-	if (Writable == ESocketBSDReturn::No || Readable == ESocketBSDReturn::No)
+	// Not connected only when both probes said no; a probe that failed makes it an error.
+	if (Writable == ESocketBSDReturn::No && Readable == ESocketBSDReturn::No)
 	{
 		return SCS_NotConnected;
 	}
@@ -332,7 +333,8 @@ FSocketBSD::ESocketBSDReturn FSocketBSD::HasState(ESocketBSDParam State, FTimesp
 	{
 	case ESocketBSDParam::CanRead: Poll.events = POLLIN | POLLRDHUP; break;
 	case ESocketBSDParam::CanWrite: Poll.events = POLLOUT; break;
-	case ESocketBSDParam::HasError: Poll.events = POLLERR; break;
+	// Urgent (out-of-band) data counts as an error, as the engine's poll (POLLPRI) and select (exceptfds) do.
+	case ESocketBSDParam::HasError: Poll.events = POLLERR | POLLPRI; break;
 	}
 
 	const int64 WaitTicks = WaitTime.GetTicks() > 0 ? WaitTime.GetTicks() : 0;
@@ -351,9 +353,9 @@ FSocketBSD::ESocketBSDReturn FSocketBSD::HasState(ESocketBSDParam State, FTimesp
 	}
 	if (State == ESocketBSDParam::HasError)
 	{
-		// Only a pending error counts here; a hang-up alone (a connection that is over, a socket never
-		// connected) is no error.
-		return (Poll.revents & (POLLERR | POLLNVAL)) != 0 ? ESocketBSDReturn::Yes : ESocketBSDReturn::No;
+		// A pending error or urgent data counts here; a hang-up alone (a connection that is over, a socket
+		// never connected) is no error.
+		return (Poll.revents & (POLLERR | POLLPRI | POLLNVAL)) != 0 ? ESocketBSDReturn::Yes : ESocketBSDReturn::No;
 	}
 	// Anything reported means the call would not block: data or room, a hang-up, or an error to collect.
 	return ESocketBSDReturn::Yes;
@@ -481,7 +483,11 @@ bool FSocketBSD::SetLinger(bool bShouldLinger, int32 Timeout)
 
 bool FSocketBSD::SetRecvErr(bool bUseErrorQueue)
 {
-	return SetIntOption(IPPROTO_IP, IP_RECVERR, bUseErrorQueue ? 1 : 0);
+	// The engine's BSD sockets (the editor's, on Windows) keep no error queue: nothing to set, and success,
+	// so that the UDP builder, which always asks, goes on. With IP_RECVERR on, a socket that once sent to a
+	// closed port would also poll readable until the queue were drained with MSG_ERRQUEUE, which no caller does.
+	(void)bUseErrorQueue;
+	return true;
 }
 
 bool FSocketBSD::SetSendBufferSize(int32 Size, int32& NewSize)
