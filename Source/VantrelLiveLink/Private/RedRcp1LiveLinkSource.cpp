@@ -47,13 +47,12 @@ uint32 FRedRcp1LiveLinkSource::Run()
 	}
 	sendRequests();
 
-	const auto PostRead = [this](const uint8* Data, int32 Num)
-	{
-		PostToGameThread([this, Packet = MakeShared<TArray<uint8>, ESPMode::ThreadSafe>(Data, Num)]() { HandleReceivedData(Packet); });
-	};
+	const auto HandOffRead = [this](const uint8* Data, int32 Num) { HandOffStreamBytes(Data, Num); };
 	while (!IsStopping())
 	{
-		if (Connection.ReceiveOnce(WaitTime, PostRead) == ETcpReceiveResult::Closed)
+		// While the game thread has not taken what waits, the camera's bytes stay in the socket.
+		const int32 Room = WaitForHandOffRoom(WaitTime);
+		if (Room > 0 && Connection.ReceiveOnce(WaitTime, Room, HandOffRead) == ETcpReceiveResult::Closed)
 		{
 			ReportDisconnected();
 			break;
@@ -109,21 +108,54 @@ void FRedRcp1LiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMod
 	{
 		return;
 	}
+	DecodeAndPush(ReceivedData->GetData(), ReceivedData->Num());
+}
 
-	// The frame's "name" is field 0 of the read's last reply line, or the subject name when it has none.
+void FRedRcp1LiveLinkSource::HandleReceivedBatch(const FReceivedBatch& InBatch)
+{
+	DecodeAndPush(InBatch.Bytes.GetData(), InBatch.Bytes.Num());
+}
+
+void FRedRcp1LiveLinkSource::DecodeAndPush(const uint8* Data, int32 Num)
+{
+	if (HasProtocolError())
+	{
+		return;
+	}
+
+	// The frame's "name" is field 0 of the last reply line, or the subject name when there is none.
 	bool bAnyLine = false;
+	bool bAllFinite = true;
 	FString NameText = SubjectName;
-	Framer.Feed(ReceivedData->GetData(), ReceivedData->Num(), [this, &bAnyLine, &NameText](const FString& Line)
+	const bool bRcp1 = Framer.Feed(Data, Num, [this, &bAnyLine, &bAllFinite, &NameText](const FString& Line)
 	{
 		bAnyLine = true;
-		Rcp1ReplyDecoder::ApplyReplyLine(Line, CameraData, TimecodeText, NameText);
+		bAllFinite = Rcp1ReplyDecoder::ApplyReplyLine(Line, CameraData, TimecodeText, NameText) && bAllFinite;
 	});
+	if (!bRcp1)
+	{
+		ReportProtocolError();
+		UE_LOG(ModuleLog, Warning, TEXT("%s does not speak RCP1 (it sends bytes that are not text): nothing more from it is used"),
+			*Connection.GetEndpoint().ToString());
+		return;
+	}
+	if (!bAllFinite && !bReportedNotFinite)
+	{
+		bReportedNotFinite = true;
+		UE_LOG(ModuleLog, Warning, TEXT("%s sent a value that is not a finite number: not used (later ones are not logged)"),
+			*Connection.GetEndpoint().ToString());
+	}
 	if (!bAnyLine)
 	{
 		return;
 	}
 
-	const float FocusDistance = CameraData.focusNear + (CameraData.focusFar - CameraData.focusNear) * 0.5f;
+	// Halfway between the limits; in double precision only when the float difference would overflow.
+	float FocusDistance = CameraData.focusNear + (CameraData.focusFar - CameraData.focusNear) * 0.5f;
+	if (!FMath::IsFinite(FocusDistance))
+	{
+		FocusDistance = static_cast<float>(0.5 * (static_cast<double>(CameraData.focusNear) + static_cast<double>(CameraData.focusFar)));
+	}
 	PushCameraSubject(SubjectFName, NameText, CameraData.zoom, CameraData.aperture, FocusDistance, &TimecodeText);
 }
 

@@ -21,7 +21,15 @@ public:
 	// Game thread: decodes one read from the camera and pushes the subject.
 	void HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData);
 
+protected:
+	// Game thread: decodes what the camera sent since the last batch and pushes the subject once.
+	virtual void HandleReceivedBatch(const FReceivedBatch& InBatch) override;
+
 private:
+	// Decodes bytes of the camera's stream, in order, and pushes once when they completed a line,
+	// unless the peer turned out not to speak RCP1.
+	void DecodeAndPush(const uint8* Data, int32 Num);
+
 	// Receive thread: the "I" batch, a pause, then the "G" batch.
 	void sendRequests();
 	void sendRcp1MsgIRequest(FString ParamId);
@@ -41,6 +49,9 @@ private:
 
 	// The latest POSTTC timecode, pushed as the frame's "timecode" metadata.
 	FString TimecodeText = TEXT("0:0:0:0");
+
+	// Set once a value that is not a finite number was logged. Game thread only.
+	bool bReportedNotFinite = false;
 
 	// The connection to the camera.
 	FTcpCameraConnection Connection;
