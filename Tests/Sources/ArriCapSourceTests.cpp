@@ -613,6 +613,31 @@ TEST_F(ArriCapSource, RemovalDuringAFloodIsDoneWithinASecond)
 	Peer.StopFlood();
 }
 
+// The hand-off costs no latency: a message the camera sends is in the client after the very next engine frame.
+TEST_F(ArriCapSource, OneMessageReachesTheClientInTheNextFrame)
+{
+	StartCamera(Password);
+	AddSource(Password);
+	SendTestVariablesAndWait();
+
+	for (uint32 IsoValue = 2000; IsoValue < 2010; ++IsoValue)
+	{
+		SCOPED_TRACE(::testing::Message() << "ISO " << IsoValue);
+		// Nothing left over from before: frames until no work has come for a while.
+		do
+		{
+			RunFrame();
+		} while (FEngineLoopStandIn::WaitForWork(0.05));
+
+		ASSERT_TRUE(Camera->SendVariableEvents({ { 0x53, SimCap::TypeInt32, IsoValue } }));
+		ASSERT_TRUE(FEngineLoopStandIn::WaitForWork(WaitTimeoutSeconds)) << "the read is handed to the game thread";
+		RunFrame();
+		FLiveLinkCameraFrameData Frame;
+		ASSERT_TRUE(GetCameraFrame(Key, Frame));
+		EXPECT_EQ(Frame.PropertyValues[Iso], float(IsoValue));
+	}
+}
+
 // Regression: a packet posted to the game thread must not reach a source that has been destroyed.
 TEST_F(ArriCapSource, RemoveSourceWhileEventsFlowIsClean)
 {
