@@ -245,6 +245,32 @@ TEST_F(ArriCapDecoding, RefusedPasswordEndsThePacketWithoutPush)
 	EXPECT_EQ(Frame().PropertyValues[Iso], 800.0f);
 }
 
+// The reads of one batch are decoded each as its own packet, and the batch pushes once: a refusal ends
+// its own read only, so a greeting read after it still starts a new login.
+TEST_F(ArriCapDecoding, BatchDecodesEachReadOnItsOwnAndPushesOnce)
+{
+	CreateEngine();
+	Feed(Baseline);
+	const int64 FramesBefore = Frames();
+
+	const FBatch Refused({ Cat({ Message(CapProtocol::CommandPassword, UInt16Value(0)), Event(0x53, Int32Value(1600)) }) });
+	Source->HandleReceivedBatch(Refused.Batch);
+	RunFrame();
+	EXPECT_EQ(Frames(), FramesBefore) << "a batch of one refused read pushes nothing";
+
+	const FBatch Reads({
+		Event(0x84, Int32Value(24999)),
+		Cat({ Message(CapProtocol::CommandPassword, UInt16Value(0)), Event(0x53, Int32Value(1600)) }),
+		Cat({ Message(CapProtocol::CommandLoginRequired, {}), Event(0x52, Float32Value(-2.5f)) }) });
+	Source->HandleReceivedBatch(Reads.Batch);
+	RunFrame();
+	EXPECT_EQ(Frames(), FramesBefore + 1);
+	const FLiveLinkCameraFrameData After = Frame();
+	EXPECT_EQ(After.FocalLength, 24.0f);
+	EXPECT_EQ(After.PropertyValues[Iso], 800.0f) << "the event after the refusal, in its read, is not applied";
+	EXPECT_EQ(After.PropertyValues[Tint], -2.5f) << "the next read is";
+}
+
 TEST_F(ArriCapDecoding, AcceptedPasswordGoesOnWithThePacket)
 {
 	CreateEngine();

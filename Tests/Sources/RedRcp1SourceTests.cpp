@@ -255,3 +255,32 @@ TEST_F(RedRcp1Source, PeerOfAnotherProtocolIsAProtocolErrorAndPushesNothing)
 	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
 	EXPECT_EQ(Log.CountContaining(TEXT("does not speak RCP1")), 1);
 }
+
+// The reads of one batch are decoded in order and push once, named as the last read that completed a line.
+TEST_F(RedRcp1Source, BatchPushesOnceNamedByItsLastReadWithALine)
+{
+	Camera = std::make_unique<FSimulatedRcp1Camera>();
+	ASSERT_TRUE(Camera->StartRefusing(0));
+	AddSource();
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Error Connecting"; }));
+
+	const FBatch Reads({ Text("#$A:G:ISO:400\n"), Text("#$B:G:TINT:2000"), Text("\n"), Text("#$C:G:ISO:5") });
+	Source->HandleReceivedBatch(Reads.Batch);
+	RunFrame();
+	EXPECT_EQ(Client->GetNumFramesReceived(Key), 1);
+	const FLiveLinkCameraFrameData After = Frame();
+	EXPECT_EQ(After.PropertyValues[Iso], 400.0f);
+	EXPECT_EQ(After.PropertyValues[Tint], 2.0f);
+	EXPECT_EQ(MetaData(After, TEXT("name")), "B");
+
+	// A batch without a whole line pushes nothing; the cut-off line waits for its end.
+	const FBatch NoLine({ Text("00") });
+	Source->HandleReceivedBatch(NoLine.Batch);
+	RunFrame();
+	EXPECT_EQ(Client->GetNumFramesReceived(Key), 1);
+	const FBatch End({ Text("\n") });
+	Source->HandleReceivedBatch(End.Batch);
+	RunFrame();
+	EXPECT_EQ(Frame().PropertyValues[Iso], 500.0f);
+	EXPECT_EQ(MetaData(Frame(), TEXT("name")), "C");
+}

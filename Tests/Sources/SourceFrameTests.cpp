@@ -112,14 +112,11 @@ namespace
 		virtual uint32 Run() override { return 0; }
 
 		using FCameraSourceBase::WaitForHandOffRoom;
-		using FCameraSourceBase::HandOffStreamBytes;
-		using FCameraSourceBase::HandOffDatagram;
 		using FCameraSourceBase::ReportProtocolError;
 		using FCameraSourceBase::HandOffCapacity;
 		using FCameraSourceBase::HandOffMaxPieces;
 
-		bool HandOff(const std::string& Datagram) { return HandOffDatagram(reinterpret_cast<const uint8*>(Datagram.data()), int32(Datagram.size())); }
-		bool HandOffStream(const std::string& Bytes) { return HandOffStreamBytes(reinterpret_cast<const uint8*>(Bytes.data()), int32(Bytes.size())); }
+		bool HandOff(const std::string& Piece) { return HandOffReceived(reinterpret_cast<const uint8*>(Piece.data()), int32(Piece.size())); }
 
 		void Push(FName Subject) { PushCameraSubject(Subject, Subject.ToString(), 35.0f, 2.8f, 1000.0f); }
 
@@ -178,13 +175,6 @@ TEST_F(SourceFrameHandOff, DatagramsComeOutInOrderAsOneBatchATick)
 	EXPECT_EQ(Source->Batches[0], FPieces({ "a", "bc", "", "def" }));
 	FEngineLoopStandIn::Tick();
 	EXPECT_EQ(Source->Batches.size(), 1u);
-
-	// Stream bytes join into one piece.
-	EXPECT_TRUE(Source->HandOffStream("#$EXT:"));
-	EXPECT_TRUE(Source->HandOffStream("G:ISO:800\n"));
-	FEngineLoopStandIn::Tick();
-	ASSERT_EQ(Source->Batches.size(), 2u);
-	EXPECT_EQ(Source->Batches[1], FPieces({ "#$EXT:G:ISO:800\n" }));
 }
 
 // However fast a receive thread refills the hand-off, the game thread takes one batch a tick: here it
@@ -230,29 +220,29 @@ TEST_F(SourceFrameHandOff, WhatWaitsIsBoundedInBytesAndPieces)
 	FEngineLoopStandIn::Tick();
 	EXPECT_EQ(Source->Batches.back().size(), size_t(FHandOffProbeSource::HandOffMaxPieces));
 
-	// A stream is given the room there is, and no more once it is used up.
+	// A stream's reads are given the room there is, and no more once it is used up.
 	EXPECT_EQ(Source->WaitForHandOffRoom(FTimespan::Zero()), FHandOffProbeSource::HandOffCapacity);
-	EXPECT_TRUE(Source->HandOffStream(std::string(FHandOffProbeSource::HandOffCapacity - 10, 's')));
+	EXPECT_TRUE(Source->HandOff(std::string(FHandOffProbeSource::HandOffCapacity - 10, 's')));
 	EXPECT_EQ(Source->WaitForHandOffRoom(FTimespan::Zero()), 10);
-	EXPECT_FALSE(Source->HandOffStream(std::string(11, 's')));
-	EXPECT_TRUE(Source->HandOffStream(std::string(10, 's')));
+	EXPECT_FALSE(Source->HandOff(std::string(11, 't')));
+	EXPECT_TRUE(Source->HandOff(std::string(10, 't')));
 	EXPECT_EQ(Source->WaitForHandOffRoom(FTimespan::FromMilliseconds(20)), 0);
 	FEngineLoopStandIn::Tick();
-	EXPECT_EQ(Source->Batches.back(), FPieces({ std::string(FHandOffProbeSource::HandOffCapacity, 's') }));
+	EXPECT_EQ(Source->Batches.back(), FPieces({ std::string(FHandOffProbeSource::HandOffCapacity - 10, 's'), std::string(10, 't') }));
 	EXPECT_EQ(Source->WaitForHandOffRoom(FTimespan::Zero()), FHandOffProbeSource::HandOffCapacity);
 }
 
 // The game thread's batch makes room for a receive thread that waits for it, and Stop ends the wait at once.
 TEST_F(SourceFrameHandOff, RoomWakesAWaitingReceiveThreadAndSoDoesStop)
 {
-	ASSERT_TRUE(Source->HandOffStream(std::string(FHandOffProbeSource::HandOffCapacity, 's')));
+	ASSERT_TRUE(Source->HandOff(std::string(FHandOffProbeSource::HandOffCapacity, 's')));
 	std::atomic<int32> Room{ -1 };
 	std::thread Receiver([&] { Room = Source->WaitForHandOffRoom(FTimespan::FromSeconds(60)); });
 	FEngineLoopStandIn::Tick();
 	Receiver.join();
 	EXPECT_EQ(Room.load(), FHandOffProbeSource::HandOffCapacity);
 
-	ASSERT_TRUE(Source->HandOffStream(std::string(FHandOffProbeSource::HandOffCapacity, 's')));
+	ASSERT_TRUE(Source->HandOff(std::string(FHandOffProbeSource::HandOffCapacity, 's')));
 	const double Start = FPlatformTime::Seconds();
 	Room = -1;
 	std::thread Stopped([&] { Room = Source->WaitForHandOffRoom(FTimespan::FromSeconds(60)); });

@@ -74,7 +74,7 @@ uint32 FArriCapLiveLinkSource::Run()
 		return 0;
 	}
 
-	const auto HandOffRead = [this](const uint8* Data, int32 Num) { HandOffStreamBytes(Data, Num); };
+	const auto HandOffRead = [this](const uint8* Data, int32 Num) { HandOffReceived(Data, Num); };
 	while (!IsStopping())
 	{
 		sendKeepAliveIfDue();
@@ -106,29 +106,39 @@ void FArriCapLiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMod
 	{
 		return;
 	}
-	DecodeAndPush(ReceivedData->GetData(), ReceivedData->Num());
+	if (DecodeRead(ReceivedData->GetData(), ReceivedData->Num()))
+	{
+		PushSubject();
+	}
 }
 
 void FArriCapLiveLinkSource::HandleReceivedBatch(const FReceivedBatch& InBatch)
 {
-	DecodeAndPush(InBatch.Bytes.GetData(), InBatch.Bytes.Num());
+	bool bPush = false;
+	InBatch.ForEachPiece([this, &bPush](const uint8* Data, int32 Num) { bPush = DecodeRead(Data, Num) || bPush; });
+	if (bPush)
+	{
+		PushSubject();
+	}
 }
 
-void FArriCapLiveLinkSource::DecodeAndPush(const uint8* Data, int32 Num)
+bool FArriCapLiveLinkSource::DecodeRead(const uint8* Data, int32 Num)
 {
 	if (HasProtocolError())
 	{
-		return;
+		return false;
 	}
 
 	bool bGoOn = true;
 	Framer.Feed(Data, Num,
 		[this, &bGoOn](const uint8* Message, int32 Size) { bGoOn = bGoOn && HandleMessage(Message, Size); },
 		[this](const FCapFramingReport& Report) { HandleFramingReport(Report); });
-	if (bGoOn)
-	{
-		PushCameraSubject(SubjectFName, SubjectName, CameraData.zoom, CameraData.aperture, CameraData.focusDistance);
-	}
+	return bGoOn && !HasProtocolError();
+}
+
+void FArriCapLiveLinkSource::PushSubject()
+{
+	PushCameraSubject(SubjectFName, SubjectName, CameraData.zoom, CameraData.aperture, CameraData.focusDistance);
 }
 
 void FArriCapLiveLinkSource::HandleFramingReport(const FCapFramingReport& Report)

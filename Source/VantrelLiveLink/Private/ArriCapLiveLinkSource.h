@@ -23,14 +23,17 @@ public:
 	// Game thread: decodes one read from the camera and pushes the subject.
 	void HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData);
 
-protected:
-	// Game thread: decodes what the camera sent since the last batch and pushes the subject once.
+	// Game thread: decodes the reads that came since the last batch, each as HandleReceivedData would,
+	// and pushes the subject once.
 	virtual void HandleReceivedBatch(const FReceivedBatch& InBatch) override;
 
 private:
-	// Decodes bytes of the camera's stream, in order, and pushes the last known values once, unless the
-	// camera refused the password in them or the peer turned out not to speak CAP.
-	void DecodeAndPush(const uint8* Data, int32 Num);
+	// Decodes one read of the camera's stream; true when a push should follow it: not when the camera
+	// refused the password in it (which ends the read) or the peer turned out not to speak CAP.
+	bool DecodeRead(const uint8* Data, int32 Num);
+
+	// The last known values, as the camera subject.
+	void PushSubject();
 
 	// Acts on one whole message; false when the camera refused the password, which ends the read.
 	bool HandleMessage(const uint8* Data, int32 Num);

@@ -250,17 +250,7 @@ int32 FCameraSourceBase::WaitForHandOffRoom(FTimespan InMaxWait)
 	}
 }
 
-bool FCameraSourceBase::HandOffStreamBytes(const uint8* InData, int32 InNum)
-{
-	return HandOff(InData, InNum, false);
-}
-
-bool FCameraSourceBase::HandOffDatagram(const uint8* InData, int32 InNum)
-{
-	return HandOff(InData, InNum, true);
-}
-
-bool FCameraSourceBase::HandOff(const uint8* InData, int32 InNum, bool bNewPiece)
+bool FCameraSourceBase::HandOffReceived(const uint8* InData, int32 InNum)
 {
 	if (InNum < 0 || (InNum > 0 && InData == nullptr) || IsStopping() || HasProtocolError())
 	{
@@ -270,20 +260,12 @@ bool FCameraSourceBase::HandOff(const uint8* InData, int32 InNum, bool bNewPiece
 	bool bPostDrain = false;
 	{
 		FScopeLock Lock(&WaitingData.Lock);
-		const bool bStartsPiece = bNewPiece || WaitingData.PieceEnds.IsEmpty();
-		if (InNum > HandOffCapacity - WaitingData.Bytes.Num() || (bStartsPiece && WaitingData.PieceEnds.Num() >= HandOffMaxPieces))
+		if (InNum > HandOffCapacity - WaitingData.Bytes.Num() || WaitingData.PieceEnds.Num() >= HandOffMaxPieces)
 		{
 			return false;
 		}
 		WaitingData.Bytes.Append(InData, InNum);
-		if (bStartsPiece)
-		{
-			WaitingData.PieceEnds.Add(WaitingData.Bytes.Num());
-		}
-		else
-		{
-			WaitingData.PieceEnds.Last() = WaitingData.Bytes.Num();
-		}
+		WaitingData.PieceEnds.Add(WaitingData.Bytes.Num());
 		bPostDrain = !WaitingData.bDrainPosted;
 		WaitingData.bDrainPosted = true;
 	}

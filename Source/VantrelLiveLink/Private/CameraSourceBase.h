@@ -47,8 +47,8 @@ public:
 	};
 
 	// What the receive thread handed over since the game thread last took it (see WaitForHandOffRoom):
-	// the bytes of every piece back to back, in arrival order, and where each piece ends. A stream
-	// source reads Bytes as one run; a datagram source walks the pieces, one datagram each.
+	// the bytes of every piece (a read, or a datagram) back to back, in arrival order, and where each
+	// piece ends.
 	struct FReceivedBatch
 	{
 		TConstArrayView<uint8> Bytes;
@@ -144,44 +144,43 @@ protected:
 
 	// The hand-off from the receive thread to the game thread.
 	//
-	// What waits for the game thread is bounded: HandOffCapacity bytes in at most HandOffMaxPieces
-	// pieces. The game thread takes all of it at once, at most once per client tick, and gives it to
-	// HandleReceivedBatch, where a source decodes the whole batch and pushes one frame: however fast a
-	// camera sends, the game thread's work for a source per tick stays bounded and far below the
-	// client's 2,048 frames a tick. A batch handed over while the game thread is idle is taken at the
-	// start of the next engine frame, which applies its push: a single message is as quick as ever.
-	// A source asked to stop takes no more batches and its receive thread stops waiting at once.
+	// The receive thread hands over each read (or datagram) as a piece. What waits for the game thread
+	// is bounded: HandOffCapacity bytes in at most HandOffMaxPieces pieces. The game thread takes all of
+	// it at once, at most once per client tick, and gives it to HandleReceivedBatch, where a source
+	// decodes the pieces in order and pushes one frame: however fast a camera sends, the game thread's
+	// work for a source per tick stays bounded and far below the client's 2,048 frames a tick. A piece
+	// handed over while the game thread is idle is taken at the start of the next engine frame, which
+	// applies its push: a single message is as quick as ever. A source asked to stop takes no more
+	// batches, and its receive thread stops waiting at once. The client's tick (Update) opens the way
+	// for the next batch: a source no client holds takes one batch, and what comes after it waits,
+	// within the bounds, until a client ticks the source.
 	//
 	// A stream source (TCP) asks for room before each read and reads no more than it is given:
 	//     const int32 Room = WaitForHandOffRoom(WaitTime);   // 0: still full after WaitTime, read nothing
-	//     if (Room > 0) { Connection.ReceiveOnce(WaitTime, Room, [this](const uint8* Data, int32 Num) { HandOffStreamBytes(Data, Num); }); }
+	//     if (Room > 0) { Connection.ReceiveOnce(WaitTime, Room, [this](const uint8* Data, int32 Num) { HandOffReceived(Data, Num); }); }
 	// While the game thread is behind, the socket is not read, and TCP slows the camera: nothing is
-	// lost, and the latest values arrive once the game thread has caught up. Its batch is one piece.
+	// lost, and the latest values arrive once the game thread has caught up.
 	//
-	// A datagram source (UDP) reads every datagram and hands each over as a piece of its own:
-	//     if (!HandOffDatagram(Datagram, Size)) { /* full: dropped, as a full socket buffer drops it */ }
+	// A datagram source (UDP) reads every datagram and hands it over whole:
+	//     if (!HandOffReceived(Datagram, Size)) { /* full: the datagram is dropped, as a full socket buffer drops it */ }
 	// and in HandleReceivedBatch walks InBatch.ForEachPiece, one datagram at a time.
 
-	// Receive thread: waits up to InMaxWait until the hand-off has room; the bytes it can take now,
-	// 0 when it is still full or the source stops.
+	// Receive thread: waits up to InMaxWait until the hand-off can take a piece; the bytes it can take
+	// now, 0 when it is still full or the source stops.
 	int32 WaitForHandOffRoom(FTimespan InMaxWait);
 
-	// Receive thread: adds InNum bytes of the stream to what waits (within the room just granted).
-	// False, keeping nothing, when they do not fit, the source stops or its peer is of another protocol.
-	bool HandOffStreamBytes(const uint8* InData, int32 InNum);
+	// Receive thread: hands InNum bytes over as one piece. False, keeping nothing, when they do not fit
+	// in what is left, the source stops, or its peer turned out to speak another protocol.
+	bool HandOffReceived(const uint8* InData, int32 InNum);
 
-	// Receive thread: hands one datagram over as a piece of its own. False, keeping nothing, when it
-	// does not fit (the datagram is dropped), the source stops or its peer is of another protocol.
-	bool HandOffDatagram(const uint8* InData, int32 InNum);
-
-	// Game thread: everything handed over since the last batch, at most once per client tick. Not
-	// called once the source stops or after a protocol error.
+	// Game thread: the pieces handed over since the last batch, in order; at most once per client
+	// tick. Not called once the source stops or after a protocol error.
 	virtual void HandleReceivedBatch(const FReceivedBatch& InBatch) {}
 
 	// 1 MiB: what one source may have waiting for the game thread, the size of the receive buffer.
 	static constexpr int32 HandOffCapacity = 1024 * 1024;
 
-	// Pieces (datagrams, or reads of a stream) one batch holds at most.
+	// Pieces one batch holds at most: far more datagrams or reads than a tick ever sees from a camera.
 	static constexpr int32 HandOffMaxPieces = 4096;
 
 	// Game thread: pushes CameraData as a camera-role frame of the subject SubjectName, with the
@@ -245,7 +244,7 @@ private:
 		FCriticalSection Lock;
 		TArray<uint8> Bytes;
 		TArray<int32> PieceEnds;
-		// A drain is posted (or deferred to the next tick) and has not taken the bytes yet.
+		// A drain is posted (or deferred to the next tick) and has not taken the pieces yet.
 		bool bDrainPosted = false;
 	};
 
@@ -254,9 +253,6 @@ private:
 
 	// Game thread: forgets that the client holds the subject's static data.
 	void HandleSubjectRemoved(const FLiveLinkSubjectKey& InSubjectKey);
-
-	// Receive thread: adds bytes as a new piece or to the last one.
-	bool HandOff(const uint8* InData, int32 InNum, bool bNewPiece);
 
 	// Game thread: takes what waits and hands it to HandleReceivedBatch, unless a batch was taken this tick already.
 	void DrainHandOff();

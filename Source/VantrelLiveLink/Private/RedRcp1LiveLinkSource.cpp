@@ -47,7 +47,7 @@ uint32 FRedRcp1LiveLinkSource::Run()
 	}
 	sendRequests();
 
-	const auto HandOffRead = [this](const uint8* Data, int32 Num) { HandOffStreamBytes(Data, Num); };
+	const auto HandOffRead = [this](const uint8* Data, int32 Num) { HandOffReceived(Data, Num); };
 	while (!IsStopping())
 	{
 		// While the game thread has not taken what waits, the camera's bytes stay in the socket.
@@ -108,36 +108,54 @@ void FRedRcp1LiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMod
 	{
 		return;
 	}
-	DecodeAndPush(ReceivedData->GetData(), ReceivedData->Num());
+	FString NameText;
+	if (DecodeRead(ReceivedData->GetData(), ReceivedData->Num(), NameText))
+	{
+		PushSubject(NameText);
+	}
 }
 
 void FRedRcp1LiveLinkSource::HandleReceivedBatch(const FReceivedBatch& InBatch)
 {
-	DecodeAndPush(InBatch.Bytes.GetData(), InBatch.Bytes.Num());
+	// One push for the batch, named as the last read that completed a line would have named it.
+	FString NameText;
+	bool bPush = false;
+	InBatch.ForEachPiece([this, &NameText, &bPush](const uint8* Data, int32 Num)
+	{
+		FString ReadName;
+		if (DecodeRead(Data, Num, ReadName))
+		{
+			NameText = MoveTemp(ReadName);
+			bPush = true;
+		}
+	});
+	if (bPush)
+	{
+		PushSubject(NameText);
+	}
 }
 
-void FRedRcp1LiveLinkSource::DecodeAndPush(const uint8* Data, int32 Num)
+bool FRedRcp1LiveLinkSource::DecodeRead(const uint8* Data, int32 Num, FString& OutNameText)
 {
 	if (HasProtocolError())
 	{
-		return;
+		return false;
 	}
 
-	// The frame's "name" is field 0 of the last reply line, or the subject name when there is none.
 	bool bAnyLine = false;
 	bool bAllFinite = true;
-	FString NameText = SubjectName;
-	const bool bRcp1 = Framer.Feed(Data, Num, [this, &bAnyLine, &bAllFinite, &NameText](const FString& Line)
+	OutNameText = SubjectName;
+	const bool bRcp1 = Framer.Feed(Data, Num, [this, &bAnyLine, &bAllFinite, &OutNameText](const FString& Line)
 	{
 		bAnyLine = true;
-		bAllFinite = Rcp1ReplyDecoder::ApplyReplyLine(Line, CameraData, TimecodeText, NameText) && bAllFinite;
+		bAllFinite = Rcp1ReplyDecoder::ApplyReplyLine(Line, CameraData, TimecodeText, OutNameText) && bAllFinite;
 	});
 	if (!bRcp1)
 	{
 		ReportProtocolError();
 		UE_LOG(ModuleLog, Warning, TEXT("%s does not speak RCP1 (it sends bytes that are not text): nothing more from it is used"),
 			*Connection.GetEndpoint().ToString());
-		return;
+		return false;
 	}
 	if (!bAllFinite && !bReportedNotFinite)
 	{
@@ -145,11 +163,11 @@ void FRedRcp1LiveLinkSource::DecodeAndPush(const uint8* Data, int32 Num)
 		UE_LOG(ModuleLog, Warning, TEXT("%s sent a value that is not a finite number: not used (later ones are not logged)"),
 			*Connection.GetEndpoint().ToString());
 	}
-	if (!bAnyLine)
-	{
-		return;
-	}
+	return bAnyLine;
+}
 
+void FRedRcp1LiveLinkSource::PushSubject(const FString& NameText)
+{
 	// Halfway between the limits; in double precision only when the float difference would overflow.
 	float FocusDistance = CameraData.focusNear + (CameraData.focusFar - CameraData.focusNear) * 0.5f;
 	if (!FMath::IsFinite(FocusDistance))

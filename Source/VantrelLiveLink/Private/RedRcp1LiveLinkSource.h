@@ -21,14 +21,18 @@ public:
 	// Game thread: decodes one read from the camera and pushes the subject.
 	void HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData);
 
-protected:
-	// Game thread: decodes what the camera sent since the last batch and pushes the subject once.
+	// Game thread: decodes the reads that came since the last batch, each as HandleReceivedData would,
+	// and pushes the subject once.
 	virtual void HandleReceivedBatch(const FReceivedBatch& InBatch) override;
 
 private:
-	// Decodes bytes of the camera's stream, in order, and pushes once when they completed a line,
-	// unless the peer turned out not to speak RCP1.
-	void DecodeAndPush(const uint8* Data, int32 Num);
+	// Decodes one read of the camera's stream; true when it completed a line, and then OutNameText is
+	// field 0 of its last reply line (the subject name when it has none). False also once the peer
+	// turned out not to speak RCP1.
+	bool DecodeRead(const uint8* Data, int32 Num, FString& OutNameText);
+
+	// The last known values, as the camera subject, with NameText as the frame's "name".
+	void PushSubject(const FString& NameText);
 
 	// Receive thread: the "I" batch, a pause, then the "G" batch.
 	void sendRequests();
