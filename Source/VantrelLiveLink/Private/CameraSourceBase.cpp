@@ -227,7 +227,7 @@ void FCameraSourceBase::PostToGameThread(TUniqueFunction<void()>&& InWork)
 
 int32 FCameraSourceBase::WaitForHandOffRoom(FTimespan InMaxWait)
 {
-	const double Deadline = FPlatformTime::Seconds() + InMaxWait.GetTotalSeconds();
+	double Deadline = 0.0;
 	for (;;)
 	{
 		if (IsStopping())
@@ -236,18 +236,25 @@ int32 FCameraSourceBase::WaitForHandOffRoom(FTimespan InMaxWait)
 		}
 		{
 			FScopeLock Lock(&WaitingData.Lock);
-			if (WaitingData.PieceEnds.Num() < HandOffMaxPieces && WaitingData.Bytes.Num() < HandOffCapacity)
+			if (!IsHandOffFullLocked())
 			{
 				return HandOffCapacity - WaitingData.Bytes.Num();
 			}
 		}
-		const double Remaining = Deadline - FPlatformTime::Seconds();
-		if (Remaining <= 0.0)
+		const double Now = FPlatformTime::Seconds();
+		Deadline = Deadline > 0.0 ? Deadline : Now + InMaxWait.GetTotalSeconds();
+		if (Now >= Deadline)
 		{
 			return 0;
 		}
-		HandOffRoomEvent->Wait(FTimespan::FromSeconds(Remaining));
+		// The game thread's next batch, or Stop, triggers it.
+		HandOffRoomEvent->Wait(FTimespan::FromSeconds(Deadline - Now));
 	}
+}
+
+bool FCameraSourceBase::IsHandOffFullLocked() const
+{
+	return WaitingData.Bytes.Num() >= HandOffCapacity || WaitingData.PieceEnds.Num() >= HandOffMaxPieces;
 }
 
 bool FCameraSourceBase::HandOffReceived(const uint8* InData, int32 InNum)
@@ -294,13 +301,19 @@ void FCameraSourceBase::DrainHandOff()
 
 	BatchBytes.Reset();
 	BatchPieceEnds.Reset();
+	bool bWasFull = false;
 	{
 		FScopeLock Lock(&WaitingData.Lock);
+		// Only a full hand-off can have a receive thread waiting for room.
+		bWasFull = IsHandOffFullLocked();
 		Swap(BatchBytes, WaitingData.Bytes);
 		Swap(BatchPieceEnds, WaitingData.PieceEnds);
 		WaitingData.bDrainPosted = false;
 	}
-	HandOffRoomEvent->Trigger();
+	if (bWasFull)
+	{
+		HandOffRoomEvent->Trigger();
+	}
 
 	if (!HasProtocolError())
 	{

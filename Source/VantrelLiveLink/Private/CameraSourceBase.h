@@ -257,6 +257,9 @@ private:
 	// Game thread: takes what waits and hands it to HandleReceivedBatch, unless a batch was taken this tick already.
 	void DrainHandOff();
 
+	// Under WaitingData.Lock: no room for another piece.
+	bool IsHandOffFullLocked() const;
+
 	FSourceTexts Texts;
 	std::atomic<EStatus> Status { EStatus::DeviceNotFound };
 
@@ -273,8 +276,8 @@ private:
 
 	FHandOff WaitingData;
 
-	// Triggered whenever the game thread has emptied the hand-off, or the source stops: wakes a
-	// receive thread that waits for room.
+	// Triggered when the game thread empties a full hand-off, or the source stops: wakes a receive
+	// thread that waits for room.
 	FEvent* HandOffRoomEvent = nullptr;
 
 	// The batch the game thread works on; kept, with its memory, for the next batch. Game thread only.
