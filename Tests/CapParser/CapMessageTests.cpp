@@ -227,14 +227,10 @@ TEST(CapMessageDecoder, EmptyInputIsNoMessages)
 namespace
 {
 	// Feeds one read; the messages it completes, each as its own byte run.
-	std::vector<FByteList> FeedMessages(FCapMessageFramer& Framer, const uint8* Data, int32 Num, bool* OutIntact = nullptr)
+	std::vector<FByteList> FeedMessages(FCapMessageFramer& Framer, const uint8* Data, int32 Num)
 	{
 		std::vector<FByteList> Messages;
-		const bool bIntact = Framer.Feed(Data, Num, [&](const uint8* Message, int32 Size) { Messages.emplace_back(Message, Message + Size); });
-		if (OutIntact != nullptr)
-		{
-			*OutIntact = bIntact;
-		}
+		Framer.Feed(Data, Num, [&](const uint8* Message, int32 Size) { Messages.emplace_back(Message, Message + Size); });
 		return Messages;
 	}
 
@@ -251,6 +247,84 @@ namespace
 			Offset += Size;
 		}
 		return Messages;
+	}
+
+	// One report, comparable as a whole.
+	struct FReport
+	{
+		ECapFramingEvent Event;
+		uint16 Command = 0;
+		uint32 BodyLength = 0;
+		uint64 SkippedBytes = 0;
+
+		bool operator==(const FReport& Other) const
+		{
+			return Event == Other.Event && Command == Other.Command && BodyLength == Other.BodyLength && SkippedBytes == Other.SkippedBytes;
+		}
+	};
+
+	FReport HeaderReport(ECapFramingEvent Event, uint16 Command, uint32 BodyLength)
+	{
+		return FReport{Event, Command, BodyLength, 0};
+	}
+
+	FReport Resynchronized(uint64 SkippedBytes)
+	{
+		return FReport{ECapFramingEvent::Resynchronized, 0, 0, SkippedBytes};
+	}
+
+	void PrintTo(const FReport& Report, std::ostream* Out)
+	{
+		*Out << "{event " << int(Report.Event) << ", command " << Report.Command << ", body " << Report.BodyLength << ", skipped " << Report.SkippedBytes << "}";
+	}
+
+	// What a framer made of a whole stream fed in reads of ReadSize bytes (0: one read), and the most it held.
+	struct FFramed
+	{
+		std::vector<FByteList> Messages;
+		std::vector<FReport> Reports;
+		int32 MaxPending = 0;
+		bool bCap = true;
+	};
+
+	FFramed FrameInReads(const TArray<uint8>& Stream, int32 ReadSize)
+	{
+		FFramed Out;
+		FCapMessageFramer Framer;
+		const int32 Step = ReadSize > 0 ? ReadSize : FMath::Max(Stream.Num(), 1);
+		for (int32 Offset = 0; Offset < Stream.Num(); Offset += Step)
+		{
+			Framer.Feed(Stream.GetData() + Offset, FMath::Min(Step, Stream.Num() - Offset),
+				[&](const uint8* Message, int32 Size) { Out.Messages.emplace_back(Message, Message + Size); },
+				[&](const FCapFramingReport& Report) { Out.Reports.push_back(FReport{Report.Event, Report.Command, Report.BodyLength, Report.SkippedBytes}); });
+			Out.MaxPending = FMath::Max(Out.MaxPending, Framer.GetPendingNum());
+		}
+		Out.bCap = Framer.IsCap();
+		return Out;
+	}
+
+	FPacket IsoEvent(uint32 Value)
+	{
+		return FPacket().Message(CapProtocol::CommandVariableEvent, FPacket().U2(4).U2(0x53).U2(5).U4(Value));
+	}
+
+	std::vector<FByteList> IsoEvents(std::initializer_list<uint32> Values)
+	{
+		std::vector<FByteList> Events;
+		for (const uint32 Value : Values)
+		{
+			Events.push_back(ToBytes(IsoEvent(Value).Bytes));
+		}
+		return Events;
+	}
+
+	// A header announcing Length body bytes, followed by exactly that many.
+	FPacket MessageOfBody(uint16 Command, uint32 Length, uint8 Fill)
+	{
+		FPacket Packet = FPacket().Header(Length, Command);
+		Packet.Bytes.AddUninitialized(int32(Length));
+		std::memset(Packet.Bytes.GetData() + CapProtocol::HeaderSize, Fill, Length);
+		return Packet;
 	}
 }
 
@@ -288,50 +362,180 @@ TEST(CapMessageFramer, SingleByteReadsComeOutWhole)
 	EXPECT_EQ(Delivered, SplitByHeaders(Stream));
 }
 
-// Regression: after an oversized header the framer started afresh with the next read, so a stream that is
-// not CAP was reported again for every read.
-TEST(CapMessageFramer, OversizedAnnouncementLosesTheFramingForTheConnection)
+TEST(CapMessageFramer, HeadersAreTrustedOnlyWithACameraCommandAndAPlausibleLength)
 {
-	constexpr uint32 LargestBody = CapProtocol::ReceiveBufferSize - CapProtocol::HeaderSize;
-	const TArray<uint8> Good = FPacket().Message(CapProtocol::CommandVariableEvent, FPacket().U2(4).U2(0x40)).Bytes;
-	const std::vector<FByteList> GoodOnly = { ToBytes(Good) };
+	const struct
+	{
+		const char* Name;
+		uint32 Length;
+		uint16 Command;
+		bool bTrusted;
+	} Cases[] = {
+		{"variable event", 10, CapProtocol::CommandVariableEvent, true},
+		{"challenge", 30, CapProtocol::CommandChallenge, true},
+		{"password result", 4, CapProtocol::CommandPassword, true},
+		{"login required", 0, CapProtocol::CommandLoginRequired, true},
+		{"keep-alive: only the source sends it", 0, CapProtocol::CommandKeepAlive, false},
+		{"subscribe: only the source sends it", 40, CapProtocol::CommandSubscribe, false},
+		{"unknown command", 0, 0x0099, false},
+		{"longest plausible body", CapProtocol::MaxPlausibleBodyLength, CapProtocol::CommandVariableEvent, true},
+		{"one byte longer", CapProtocol::MaxPlausibleBodyLength + 1, CapProtocol::CommandVariableEvent, false},
+		{"4 GiB", 0xFFFFFFFFu, CapProtocol::CommandVariableEvent, false},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const TArray<uint8> Header = FPacket().Header(Case.Length, Case.Command).Bytes;
+		EXPECT_EQ(FCapMessageFramer::IsTrustedHeader(Header.GetData()), Case.bTrusted);
+	}
+}
 
+TEST(CapMessageFramer, BodyReadsWholeOnlyWhenItsValuesFillItExactly)
+{
+	const struct
+	{
+		const char* Name;
+		FPacket Body;
+		bool bWhole;
+	} Cases[] = {
+		{"empty", FPacket(), true},
+		{"id and int32", FPacket().U2(4).U2(0x53).U2(5).U4(800), true},
+		{"unknown types carry nothing", FPacket().U2(0).U2(0x0C).U2(0xFFFF), true},
+		{"text of its length", FPacket().U2(9).Text("abc"), true},
+		{"int32 cut short", FPacket().U2(4).U2(0x53).U2(5).U2(0), false},
+		{"a lone byte after the values", FPacket().U2(4).U2(0x53).U1(0), false},
+		{"text longer than the body", FPacket().U2(10).U4(5).U2(0), false},
+		{"length word cut short", FPacket().U2(11).U2(0), false},
+		{"4 GiB text", FPacket().U2(9).U4(0xFFFFFFFF), false},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		EXPECT_EQ(FCapMessageFramer::ReadsWholeAsValues(Case.Body.Bytes.GetData(), Case.Body.Bytes.Num()), Case.bWhole);
+	}
+}
+
+// Each stream, whatever it holds, frames the same fed as one read, a byte at a time or in reads of any size.
+TEST(CapMessageFramer, HostileStreamsFrameTheSameHoweverTheyAreCut)
+{
+	using namespace CapProtocol;
+	const FPacket Good = IsoEvent(800);
+	const FPacket Later = IsoEvent(1600);
+
+	// Message 2 announces 12 body bytes instead of 10: it takes the first two bytes of message 3, whose
+	// header then reads as 655,617 bytes for command 4. Message 4 is the next one that can be trusted.
+	FPacket CorruptLength = FPacket().Then(IsoEvent(1)).Header(12, CommandVariableEvent).U2(4).U2(0x53).U2(5).U4(2).Then(IsoEvent(3)).Then(IsoEvent(4)).Then(IsoEvent(5));
+	FByteList Message2 = ToBytes(FPacket().Header(12, CommandVariableEvent).U2(4).U2(0x53).U2(5).U4(2).Bytes);
+	Message2.insert(Message2.end(), {0x00, 0x00});
+
+	// Garbage that looks like a message of a camera command but whose body does not read as values.
+	const FPacket Decoy = FPacket().Header(4, CommandVariableEvent).U2(5).U2(0);
+
+	const struct
+	{
+		const char* Name;
+		TArray<uint8> Stream;
+		std::vector<FByteList> Messages;
+		std::vector<FReport> Reports;
+		bool bCap;
+	} Cases[] = {
+		{"a corrupt length in mid-stream",
+			CorruptLength.Bytes,
+			{ToBytes(IsoEvent(1).Bytes), Message2, ToBytes(IsoEvent(4).Bytes), ToBytes(IsoEvent(5).Bytes)},
+			{HeaderReport(ECapFramingEvent::LostSync, 0x0004, 0x000A0101), Resynchronized(16)},
+			true},
+		{"an oversized message under a trusted header is skipped exactly",
+			FPacket(Good).Then(MessageOfBody(CommandVariableEvent, MaxMessageSize - HeaderSize + 1, 0xFF)).Then(Later).Then(Good).Bytes,
+			{ToBytes(Good.Bytes), ToBytes(Later.Bytes), ToBytes(Good.Bytes)},
+			{HeaderReport(ECapFramingEvent::SkippedOversized, CommandVariableEvent, MaxMessageSize - HeaderSize + 1)},
+			true},
+		{"a message that just fits is kept whole",
+			FPacket(Good).Then(MessageOfBody(CommandChallenge, MaxMessageSize - HeaderSize, 0x00)).Then(Later).Bytes,
+			{ToBytes(Good.Bytes), ToBytes(MessageOfBody(CommandChallenge, MaxMessageSize - HeaderSize, 0x00).Bytes), ToBytes(Later.Bytes)},
+			{},
+			true},
+		{"an implausible length in mid-stream",
+			FPacket(Good).Header(0xFFFFFFFF, CommandVariableEvent).Then(Later).Bytes,
+			{ToBytes(Good.Bytes), ToBytes(Later.Bytes)},
+			{HeaderReport(ECapFramingEvent::LostSync, CommandVariableEvent, 0xFFFFFFFF), Resynchronized(8)},
+			true},
+		{"a command the camera never sends in mid-stream",
+			FPacket(Good).Message(0x0099, FPacket()).Then(Later).Bytes,
+			{ToBytes(Good.Bytes), ToBytes(Later.Bytes)},
+			{HeaderReport(ECapFramingEvent::LostSync, 0x0099, 0), Resynchronized(8)},
+			true},
+		{"the search passes a trusted header whose body does not read whole",
+			FPacket(Good).Header(0xFFFFFFFF, 0x0099).Then(Decoy).Then(Later).Bytes,
+			{ToBytes(Good.Bytes), ToBytes(Later.Bytes)},
+			{HeaderReport(ECapFramingEvent::LostSync, 0x0099, 0xFFFFFFFF), Resynchronized(8 + 12)},
+			true},
+		{"a first header that is not CAP",
+			FPacket().U4(0x48545450).U4(0x2F312E31).Then(Good).Bytes,  // "HTTP/1.1"
+			{},
+			{HeaderReport(ECapFramingEvent::NotCap, 0x2E31, 0x48545450)},
+			false},
+		{"an oversized first message is still CAP",
+			FPacket(MessageOfBody(CommandLoginRequired, MaxMessageSize, 0x00)).Then(Good).Bytes,
+			{ToBytes(Good.Bytes)},
+			{HeaderReport(ECapFramingEvent::SkippedOversized, CommandLoginRequired, MaxMessageSize)},
+			true},
+	};
+
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FFramed Whole = FrameInReads(Case.Stream, 0);
+		EXPECT_EQ(Whole.Messages, Case.Messages);
+		EXPECT_EQ(Whole.Reports, Case.Reports);
+		EXPECT_EQ(Whole.bCap, Case.bCap);
+
+		for (const int32 ReadSize : {1, 7, 4096})
+		{
+			if (ReadSize == 1 && Case.Stream.Num() > 64 * 1024)
+			{
+				continue;
+			}
+			SCOPED_TRACE(::testing::Message() << "reads of " << ReadSize);
+			const FFramed Cut = FrameInReads(Case.Stream, ReadSize);
+			EXPECT_EQ(Cut.Messages, Case.Messages);
+			EXPECT_EQ(Cut.Reports, Case.Reports);
+			EXPECT_EQ(Cut.bCap, Case.bCap);
+		}
+	}
+}
+
+// Regression: a header announcing more than the receive buffer lost the framing for the rest of the connection.
+TEST(CapMessageFramer, StreamAfterAStretchOfGarbageIsFoundAgain)
+{
+	const FPacket Good = IsoEvent(800);
+	TArray<uint8> Stream = Good.Bytes;
+	const int32 GarbageBytes = 4 * 1024 * 1024;
+	Stream.AddUninitialized(GarbageBytes);
+	std::memset(Stream.GetData() + Good.Bytes.Num(), 0xFF, GarbageBytes);
+	Stream.Append(IsoEvent(1600).Bytes);
+
+	const FFramed Framed = FrameInReads(Stream, 64 * 1024);
+	EXPECT_EQ(Framed.Messages, IsoEvents({800, 1600}));
+	EXPECT_EQ(Framed.Reports, (std::vector<FReport>{HeaderReport(ECapFramingEvent::LostSync, 0xFFFF, 0xFFFFFFFF), Resynchronized(uint64(GarbageBytes))}));
+	// What it holds while searching is a candidate's header and body at most, beside the read it works on.
+	EXPECT_LE(Framed.MaxPending, CapProtocol::HeaderSize + int32(CapProtocol::MaxResyncBodyLength));
+}
+
+TEST(CapMessageFramer, NothingOfAStreamThatIsNotCapIsKept)
+{
 	FCapMessageFramer Framer;
-	bool bIntact = false;
+	const TArray<uint8> Http = FPacket().U4(0x48545450).U4(0x2F312E31).Bytes;
+	int32 Reports = 0;
+	const auto CountReports = [&Reports](const FCapFramingReport&) { ++Reports; };
+	Framer.Feed(Http.GetData(), Http.Num(), [](const uint8*, int32) { ADD_FAILURE(); }, CountReports);
+	EXPECT_FALSE(Framer.IsCap());
 
-	// A message that just fits the receive buffer is waited for.
-	const TArray<uint8> Fits = FPacket().Header(LargestBody, CapProtocol::CommandVariableEvent).U2(0).Bytes;
-	EXPECT_TRUE(FeedMessages(Framer, Fits.GetData(), Fits.Num(), &bIntact).empty());
-	EXPECT_TRUE(bIntact);
-	EXPECT_EQ(Framer.GetPendingNum(), Fits.Num());
-	Framer = FCapMessageFramer();
-
-	// One byte more cannot be real: the good message before it still comes out, the rest is dropped.
-	const TArray<uint8> Broken = FPacket{Good}.Header(LargestBody + 1, CapProtocol::CommandVariableEvent).U2(0).Bytes;
-	EXPECT_EQ(FeedMessages(Framer, Broken.GetData(), Broken.Num(), &bIntact), GoodOnly);
-	EXPECT_FALSE(bIntact);
-	EXPECT_TRUE(Framer.HasLostFraming());
-	EXPECT_EQ(Framer.GetRejectedLength(), LargestBody + 1);
-	EXPECT_EQ(Framer.GetPendingNum(), 0);
-
-	// Every later read is dropped without a second report: its bytes cannot be trusted to start a message.
+	// Later reads, good CAP or not, are dropped without a second report.
+	const TArray<uint8> Good = IsoEvent(800).Bytes;
 	for (int32 Read = 0; Read < 3; ++Read)
 	{
-		EXPECT_TRUE(FeedMessages(Framer, Good.GetData(), Good.Num(), &bIntact).empty());
-		EXPECT_TRUE(bIntact);
+		Framer.Feed(Good.GetData(), Good.Num(), [](const uint8*, int32) { ADD_FAILURE(); }, CountReports);
 		EXPECT_EQ(Framer.GetPendingNum(), 0);
 	}
-
-	// A new connection (a new framer) starts afresh; a header of 4 GiB announced across two reads is caught as soon as
-	// the header is whole.
-	Framer = FCapMessageFramer();
-	const TArray<uint8> Huge = FPacket().Header(0xFFFFFFFF, CapProtocol::CommandVariableEvent).Bytes;
-	EXPECT_TRUE(FeedMessages(Framer, Huge.GetData(), 5, &bIntact).empty());
-	EXPECT_TRUE(bIntact);
-	EXPECT_TRUE(FeedMessages(Framer, Huge.GetData() + 5, Huge.Num() - 5, &bIntact).empty());
-	EXPECT_FALSE(bIntact);
-	EXPECT_EQ(Framer.GetRejectedLength(), 0xFFFFFFFFu);
-
-	Framer = FCapMessageFramer();
-	EXPECT_EQ(FeedMessages(Framer, Good.GetData(), Good.Num()), GoodOnly);
+	EXPECT_EQ(Reports, 1);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 using namespace LiveLinkTest;
 
@@ -250,6 +251,66 @@ TEST_F(LiveLinkClientBehaviour, RemoveSourceOnlyMarksItAndTheNextTickShutsItDown
 	EXPECT_TRUE(Client.GetSources(true).IsEmpty());
 	EXPECT_TRUE(Client.GetSubjects(true, true).IsEmpty());
 	EXPECT_EQ(Client.GetNumFramesDropped(), 1);
+}
+
+TEST_F(LiveLinkClientBehaviour, RemoveSubjectOnlyMarksItAndTheNextTickForgetsAndAnnouncesIt)
+{
+	TArray<FLiveLinkSubjectKey> Announced;
+	bool bAnnouncedOnGameThread = true;
+	Client.OnLiveLinkSubjectRemoved().AddLambda([&](FLiveLinkSubjectKey InKey)
+	{
+		Announced.Add(InKey);
+		bAnnouncedOnGameThread = bAnnouncedOnGameThread && IsInGameThread();
+	});
+	PushStatic();
+	PushFrame(24.0f);
+	RunEngineFrame();
+
+	// From any thread; nothing happens before the next tick.
+	std::thread([this] { Client.RemoveSubject_AnyThread(Key); }).join();
+	EXPECT_EQ(Client.GetSubjects(true, true).Num(), 1);
+	EXPECT_TRUE(Announced.IsEmpty());
+
+	// A frame pushed before that tick goes with the subject.
+	PushFrame(35.0f);
+	RunEngineFrame();
+	EXPECT_TRUE(Client.GetSubjects(true, true).IsEmpty());
+	EXPECT_FALSE(Client.GetSubjectRole_AnyThread(Key));
+	EXPECT_EQ(Announced, TArray<FLiveLinkSubjectKey>({Key}));
+	EXPECT_TRUE(bAnnouncedOnGameThread);
+	EXPECT_EQ(Client.GetNumFramesDropped(), 1);
+
+	// Frames alone do not bring it back; static data makes it anew.
+	PushFrame(50.0f);
+	RunEngineFrame();
+	EXPECT_TRUE(Client.GetSubjects(true, true).IsEmpty());
+	PushStatic();
+	PushFrame(70.0f);
+	RunEngineFrame();
+	EXPECT_EQ(HeldFocalLengths(), TArray<float>({70.0f}));
+	EXPECT_EQ(Announced.Num(), 1);
+}
+
+TEST_F(LiveLinkClientBehaviour, RemovedSourceAnnouncesEachOfItsSubjectsBeforeItIsReleased)
+{
+	const FLiveLinkSubjectKey Lens(Guid, FName(TEXT("Lens")));
+	PushStatic();
+	Client.PushSubjectStaticData_AnyThread(Lens, ULiveLinkCameraRole::StaticClass(), MakeCameraStaticData());
+	RunEngineFrame();
+
+	TArray<FLiveLinkSubjectKey> Announced;
+	Client.OnLiveLinkSubjectRemoved().AddLambda([&](FLiveLinkSubjectKey InKey)
+	{
+		EXPECT_FALSE(Record->bDestroyed) << "announced while its source is still held";
+		Announced.Add(InKey);
+	});
+	Client.RemoveSource(Guid);
+	RunEngineFrame();
+
+	EXPECT_TRUE(Record->bDestroyed);
+	EXPECT_EQ(Announced.Num(), 2);
+	EXPECT_TRUE(Announced.Contains(Key));
+	EXPECT_TRUE(Announced.Contains(Lens));
 }
 
 namespace

@@ -3,7 +3,9 @@
 // crash, no UB", it checks:
 // - a line holds no line feed and no zero byte, and never grows past the framer's limit;
 // - reads cut anywhere give the same lines, and so the same values, timecode and name, as the
-//   whole stream in one read;
+//   whole stream in one read, and the same verdict on whether the stream is RCP1 at all;
+// - once the stream is not RCP1, no line comes out;
+// - every value is a finite number, whatever the text;
 // - the timecode text is always four numbers of 0 to 255, and the name holds no separator.
 //
 // Input: byte 0 picks the read size (1 to 64 bytes), the rest is the stream.
@@ -69,6 +71,23 @@ namespace
 		return true;
 	}
 
+	// No value a frame would carry is NaN or infinite.
+	bool AllFinite(const FCameraData& Data)
+	{
+		const float FCameraData::* const Fields[] = {
+			&FCameraData::focusNear, &FCameraData::focusFar, &FCameraData::iso, &FCameraData::shutterSpeed, &FCameraData::tint,
+			&FCameraData::zoom, &FCameraData::recordStatus, &FCameraData::genlockStatus, &FCameraData::aperture, &FCameraData::colorTemperature,
+		};
+		for (const float FCameraData::* Field : Fields)
+		{
+			if (!FMath::IsFinite(Data.*Field))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
 	// "0:0:0:0", or four decimal numbers of 0 to 255 with at least two digits, joined by colons.
 	bool IsTimecodeText(const FString& Text)
 	{
@@ -123,6 +142,7 @@ namespace
 			Rcp1ReplyDecoder::ApplyReplyLine(Text, Values, TimecodeText, NameText);
 			Require(IsTimecodeText(TimecodeText));
 			Require(IsNameText(NameText));
+			Require(AllFinite(Values));
 		}
 
 		bool operator==(const FDecodedState& Other) const
@@ -149,14 +169,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	for (int32 Offset = 0; Offset < StreamSize; Offset += int32(ReadSize))
 	{
 		const int32 Count = int32(ReadSize) < StreamSize - Offset ? int32(ReadSize) : StreamSize - Offset;
-		Framer.Feed(Stream + Offset, Count, [&](const FString& Line)
+		const bool bWasRcp1 = Framer.IsRcp1();
+		const bool bRcp1 = Framer.Feed(Stream + Offset, Count, [&](const FString& Line)
 		{
 			// A line holds no line feed and no padding, and never grows past the limit.
+			Require(bWasRcp1);
 			Require(CountChar(Line, TEXT('\n')) == 0 && CountChar(Line, TEXT('\0')) == 0);
 			Require(Line.Len() <= Rcp1Protocol::MaxPendingLineLength);
 			Lines.Add(Line);
 			ByReads.Apply(Line);
 		});
+		// Once not RCP1, for good.
+		Require(bRcp1 == Framer.IsRcp1() && (bWasRcp1 || !bRcp1));
 	}
 
 	// The cuts must not matter: the same lines come out, and they decode to the same values.
@@ -171,5 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 	});
 	Require(LineIndex == Lines.Num());
 	Require(AtOnce == ByReads);
+	Require(WholeFramer.IsRcp1() == Framer.IsRcp1());
 	return 0;
 }

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <limits>
+#include <vector>
 
 using namespace SourceTest;
 
@@ -242,6 +245,32 @@ TEST_F(ArriCapDecoding, RefusedPasswordEndsThePacketWithoutPush)
 	EXPECT_EQ(Frame().PropertyValues[Iso], 800.0f);
 }
 
+// The reads of one batch are decoded each as its own packet, and the batch pushes once: a refusal ends
+// its own read only, so a greeting read after it still starts a new login.
+TEST_F(ArriCapDecoding, BatchDecodesEachReadOnItsOwnAndPushesOnce)
+{
+	CreateEngine();
+	Feed(Baseline);
+	const int64 FramesBefore = Frames();
+
+	const FBatch Refused({ Cat({ Message(CapProtocol::CommandPassword, UInt16Value(0)), Event(0x53, Int32Value(1600)) }) });
+	Source->HandleReceivedBatch(Refused.Batch);
+	RunFrame();
+	EXPECT_EQ(Frames(), FramesBefore) << "a batch of one refused read pushes nothing";
+
+	const FBatch Reads({
+		Event(0x84, Int32Value(24999)),
+		Cat({ Message(CapProtocol::CommandPassword, UInt16Value(0)), Event(0x53, Int32Value(1600)) }),
+		Cat({ Message(CapProtocol::CommandLoginRequired, {}), Event(0x52, Float32Value(-2.5f)) }) });
+	Source->HandleReceivedBatch(Reads.Batch);
+	RunFrame();
+	EXPECT_EQ(Frames(), FramesBefore + 1);
+	const FLiveLinkCameraFrameData After = Frame();
+	EXPECT_EQ(After.FocalLength, 24.0f);
+	EXPECT_EQ(After.PropertyValues[Iso], 800.0f) << "the event after the refusal, in its read, is not applied";
+	EXPECT_EQ(After.PropertyValues[Tint], -2.5f) << "the next read is";
+}
+
 TEST_F(ArriCapDecoding, AcceptedPasswordGoesOnWithThePacket)
 {
 	CreateEngine();
@@ -266,45 +295,143 @@ TEST_F(ArriCapDecoding, MalformedMessageCostsOnlyItself)
 	EXPECT_EQ(Log.CountContaining(TEXT("Malformed CAP message")), 1);
 }
 
-// A header announcing more than the receive buffer means the stream is not CAP (or lost its framing): logged
-// once, and nothing after it is believed, however many reads follow.
-TEST_F(ArriCapDecoding, OversizedMessageEndsTheStreamWithOneLogLine)
+// Regression: a message announced larger than the receive buffer lost the framing for the rest of the connection.
+TEST_F(ArriCapDecoding, OversizedMessageIsSkippedExactlyWithOneLogLine)
 {
 	FTestLog Log;
-	// A header announcing a body of 1 MiB: with its own 8 bytes, more than the receive buffer.
-	const FBytes Oversized = Cat({ U32(CapProtocol::ReceiveBufferSize), { 0x01, 0x01, 0x00, 0x00 }, UInt16Value(0x53) });
-
-	Feed(Cat({ Event(0x53, Int32Value(1600)), Oversized, Event(0x52, Float32Value(-2.5f)) }));
-	EXPECT_EQ(Log.CountContaining(TEXT("does not speak CAP")), 1);
-	FLiveLinkCameraFrameData After = Frame();
-	EXPECT_EQ(After.PropertyValues[Iso], 1600.0f);
-	// What followed the broken header in the same read went with it.
-	EXPECT_EQ(After.PropertyValues[Tint], 0.0f);
+	// A variable event of 1 MiB + 1 body bytes, which arrive over several reads: none of them is held.
+	const uint32 BodyLength = CapProtocol::MaxMessageSize + 1;
+	FBytes Oversized = Cat({ U32(BodyLength), { 0x01, 0x01 }, U16(CapProtocol::CommandVariableEvent), UInt16Value(0x53), Int32Value(7) });
+	Oversized.resize(CapProtocol::HeaderSize + BodyLength, 0x00);
+	const FBytes Stream = Cat({ Event(0x53, Int32Value(1600)), Oversized, Event(0x52, Float32Value(-2.5f)), Event(0x84, Int32Value(24999)) });
 
 	const int64 FramesBefore = Frames();
-	for (int32 Read = 0; Read < 20; ++Read)
+	constexpr size_t ReadBytes = 256 * 1024;
+	for (size_t Offset = 0; Offset < Stream.size(); Offset += ReadBytes)
 	{
-		Feed(Event(0x84, Int32Value(24999)));
-		Feed(Oversized);
+		Feed(FBytes(Stream.begin() + Offset, Stream.begin() + std::min(Stream.size(), Offset + ReadBytes)));
 	}
-	EXPECT_EQ(Log.CountContaining(TEXT("does not speak CAP")), 1);
-	EXPECT_EQ(Frame().FocalLength, 0.0f);
-	EXPECT_EQ(Frames(), FramesBefore + 40) << "every read still pushes the last known values";
+
+	const FLiveLinkCameraFrameData After = Frame();
+	EXPECT_EQ(After.PropertyValues[Iso], 1600.0f) << "nothing of the skipped message is applied";
+	EXPECT_EQ(After.PropertyValues[Tint], -2.5f);
+	EXPECT_EQ(After.FocalLength, 24.0f);
+	EXPECT_EQ(Frames(), FramesBefore + int64((Stream.size() + ReadBytes - 1) / ReadBytes)) << "every read still pushes";
+	EXPECT_EQ(Log.CountContaining(TEXT("is larger than")), 1);
+	EXPECT_EQ(Log.CountContaining(TEXT("Malformed")), 0);
+	EXPECT_EQ(Log.CountContaining(TEXT("skipped to the next message")), 0);
 }
 
 TEST_F(ArriCapDecoding, MessageFillingTheReceiveBufferIsKept)
 {
 	FTestLog Log;
-	// Header and body make exactly 1 MiB: one byte-string value of the rest.
-	const uint32 BodyLength = CapProtocol::ReceiveBufferSize - CapProtocol::HeaderSize;
-	const uint32 StringLength = BodyLength - 6;
-	FBytes Largest = Cat({ U32(BodyLength), { 0x01, 0x01, 0x12, 0x34 }, U16(CapProtocol::ValueTypeBytes), U32(StringLength) });
-	Largest.resize(CapProtocol::ReceiveBufferSize, 0xAB);
+	// Header and body make exactly 1 MiB: an id, then one byte-string value of the rest.
+	const uint32 BodyLength = CapProtocol::MaxMessageSize - CapProtocol::HeaderSize;
+	const uint32 StringLength = BodyLength - 4 - 6;
+	FBytes Largest = Cat({ U32(BodyLength), { 0x01, 0x01 }, U16(CapProtocol::CommandVariableEvent), UInt16Value(0x53), U16(CapProtocol::ValueTypeBytes), U32(StringLength) });
+	Largest.resize(CapProtocol::MaxMessageSize, 0xAB);
 
 	Feed(Cat({ Largest, Event(0x53, Int32Value(1600)) }));
-	EXPECT_EQ(Log.CountContaining(TEXT("does not speak CAP")), 0);
+	EXPECT_EQ(Log.CountContaining(TEXT("is larger than")), 0);
 	EXPECT_EQ(Log.CountContaining(TEXT("Malformed")), 0);
 	EXPECT_EQ(Frame().PropertyValues[Iso], 1600.0f);
+}
+
+// Message 500 of a burst of ISO events announces a 12-byte body instead of 10: it swallows the start of
+// message 501, whose header then reads as 655,617 bytes of a command no camera sends.
+TEST_F(ArriCapDecoding, CorruptLengthInMidStreamCostsOneMessageAndOneLogLine)
+{
+	FTestLog Log;
+	FBytes Burst;
+	for (int32 Index = 1; Index <= 1000; ++Index)
+	{
+		const FBytes Body = Cat({ UInt16Value(0x53), Int32Value(Index) });
+		const uint32 Announced = Index == 500 ? uint32(Body.size()) + 2 : uint32(Body.size());
+		Burst = Cat({ Burst, U32(Announced), { 0x01, 0x01 }, U16(CapProtocol::CommandVariableEvent), Body });
+	}
+	FBytes Later;
+	for (int32 Index = 1001; Index <= 1200; ++Index)
+	{
+		Later = Cat({ Later, Event(0x53, Int32Value(Index)) });
+	}
+
+	// The ISO of every frame the client is handed, to show no value the camera never sent.
+	std::vector<float> Seen;
+	const FDelegateHandle Handle = Client->OnLiveLinkSubjectFrameDataAdded().AddLambda(
+		[&](const FLiveLinkSubjectKey&, TSubclassOf<ULiveLinkRole>, const FLiveLinkFrameDataStruct& Data) { Seen.push_back(Data.GetBaseData()->PropertyValues[Iso]); });
+
+	// In reads of 7 bytes, so that the search for the next message spans reads.
+	for (size_t Offset = 0; Offset < Burst.size(); Offset += 7)
+	{
+		Feed(FBytes(Burst.begin() + Offset, Burst.begin() + std::min(Burst.size(), Offset + 7)));
+	}
+	Feed(Later);
+
+	EXPECT_EQ(Frame().PropertyValues[Iso], 1200.0f);
+	// Each frame shows a value the camera sent (or the 0 of a camera not heard yet), never 501, which was lost.
+	EXPECT_FALSE(Seen.empty());
+	for (const float Iso : Seen)
+	{
+		EXPECT_TRUE(Iso >= 0.0f && Iso <= 1200.0f && Iso != 501.0f && Iso == float(int32(Iso))) << Iso;
+	}
+	EXPECT_EQ(Log.CountContaining(TEXT("skipped to the next message")), 1);
+	EXPECT_EQ(Log.CountContaining(TEXT("16 bytes were skipped")), 1);
+	EXPECT_EQ(Log.CountContaining(TEXT("does not speak CAP")), 0);
+	Client->OnLiveLinkSubjectFrameDataAdded().Remove(Handle);
+}
+
+// Regression: a float NaN or infinity, or an iris raw value whose aperture overflows, reached Live Link.
+TEST_F(ArriCapDecoding, ValuesThatAreNotFiniteAreNotStored)
+{
+	FTestLog Log;
+	const struct
+	{
+		const char* Name;
+		FBytes Packet;
+		EField Field;
+	} Cases[] = {
+		{"iris at the int32 limit", Event(0x83, Int32Value(0x7FFFFFFF)), EField::Aperture},
+		{"iris beyond the float range", Event(0x83, Int32Value(300000)), EField::Aperture},
+		{"tint NaN", Event(0x52, Cat({ U16(CapProtocol::ValueTypeF4), U32(0x7FC00000) })), EField::Tint},
+		{"tint signalling NaN", Event(0x52, Cat({ U16(CapProtocol::ValueTypeF4), U32(0xFF800001) })), EField::Tint},
+		{"exposure angle +inf", Event(0x63, Cat({ U16(CapProtocol::ValueTypeF4), U32(0x7F800000) })), EField::ExposureAngle},
+		{"exposure angle -inf", Event(0x63, Cat({ U16(CapProtocol::ValueTypeF4), U32(0xFF800000) })), EField::ExposureAngle},
+		{"float bits under an integer type", Event(0x52, UInt32Value(0x7F800000)), EField::Tint},
+	};
+	Feed(Baseline);
+	const FLiveLinkCameraFrameData Before = Frame();
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const int64 FramesBefore = Frames();
+		Feed(Case.Packet);
+		EXPECT_EQ(Frames(), FramesBefore + 1) << "the read still pushes the last known values";
+		const FLiveLinkCameraFrameData After = Frame();
+		EXPECT_EQ(FieldOf(After, Case.Field), FieldOf(Before, Case.Field));
+		EXPECT_TRUE(SameFrameValues(After, Before));
+	}
+	EXPECT_EQ(Log.CountContaining(TEXT("not a finite number")), 1);
+
+	// The largest finite float still goes through.
+	Feed(Event(0x52, Float32Value(std::numeric_limits<float>::max())));
+	EXPECT_EQ(Frame().PropertyValues[Tint], std::numeric_limits<float>::max());
+}
+
+// A peer that answers in another protocol: the first bytes of the stream are not a CAP header.
+TEST_F(ArriCapDecoding, StreamOfAnotherProtocolIsAProtocolErrorAndPushesNothing)
+{
+	FTestLog Log;
+	Feed(Text("#$EXT:G:ISO:800\n#$EXT:G:TINT:1000\n"));
+	EXPECT_EQ(StatusOf(*Source), "Protocol Error");
+	EXPECT_EQ(Narrow(FTextInspector::GetKey(Source->GetSourceStatus()).Get(FString())), "SourceStatus_ProtocolError");
+	EXPECT_EQ(Frames(), 0);
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+
+	// Nothing later is believed, CAP or not.
+	Feed(Baseline);
+	Feed(Text("#$EXT:G:ISO:800\n"));
+	EXPECT_EQ(Frames(), 0);
+	EXPECT_EQ(Log.CountContaining(TEXT("does not speak CAP")), 1);
 }
 
 TEST_F(ArriCapDecoding, MessagesSplitAtEveryByteDecodeAsWhole)
@@ -314,7 +441,7 @@ TEST_F(ArriCapDecoding, MessagesSplitAtEveryByteDecodeAsWhole)
 	const FBytes Stream = Cat({
 		Event(0x53, Int32Value(1600)),         // bytes 0 to 17
 		Event(0x63, Float32Value(172.8f)),     // bytes 18 to 35
-		Message(0x0099, {}),                   // bytes 36 to 43: an empty body
+		Message(CapProtocol::CommandLoginRequired, {}),  // bytes 36 to 43: an empty body
 		Event(0x84, Int32Value(24999)),        // bytes 44 to 61
 	});
 	ASSERT_EQ(Stream.size(), 62u);

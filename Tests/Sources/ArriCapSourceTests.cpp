@@ -9,7 +9,10 @@
 #include "SourceTestFixture.h"
 #include "TcpCameraConnection.h"
 #include "UObject/UnrealType.h"
+#include "RawTcpPeer.h"
 #include "SimulatedCameras/SimulatedArriCamera.h"
+#include "SimulatedCameras/SimulatedRcp1Camera.h"
+#include "CapProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -386,8 +389,8 @@ TEST_F(ArriCapSource, StaticDataOnlyWhenTheSubjectIsNewOrItsSettingsChange)
 	Client->OnLiveLinkSubjectStaticDataAdded().Remove(Handle);
 }
 
-// Regression: another protocol on the CAP port was logged once per read.
-TEST_F(ArriCapSource, StreamThatIsNotCapIsLoggedOncePerConnection)
+// Regression: another protocol on the CAP port left the status at "Connected" and pushed frames of zeros.
+TEST_F(ArriCapSource, StreamThatIsNotCapIsAProtocolErrorAndPushesNothing)
 {
 	FTestLog Log;
 	FSimulatedArriCameraConfig Config;
@@ -404,20 +407,235 @@ TEST_F(ArriCapSource, StreamThatIsNotCapIsLoggedOncePerConnection)
 	{
 		ASSERT_TRUE(Camera->SendRaw(Text(Http)));
 	}
-	const uint64 Expected = uint64(Writes) * Http.size();
-	ASSERT_TRUE(Camera->WaitFor([&] { return Camera->GetBytesWritten() >= Expected; }, std::chrono::seconds(10)));
-	// CAP after the foreign bytes is not believed either: the stream has no trustworthy boundaries left.
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Protocol Error"; }));
+	EXPECT_EQ(Narrow(FTextInspector::GetKey(Source->GetSourceStatus()).Get(FString())), "SourceStatus_ProtocolError");
+
+	// CAP after the foreign bytes is not believed either. The keep-alives show the receive thread has read on
+	// well past the last byte sent.
 	ASSERT_TRUE(Camera->SendVariableEvents({ { 0x53, SimCap::TypeInt32, 1600 } }));
-	ASSERT_TRUE(WaitUntil([&] { return Log.CountContaining(TEXT("does not speak CAP")) >= 1; }));
-	// The keep-alives show the receive thread has read on well past the last byte sent.
 	const int KeepAlives = Camera->GetKeepAliveCount();
 	ASSERT_TRUE(WaitUntil([&] { return Camera->GetKeepAliveCount() >= KeepAlives + 2; }));
 	EXPECT_EQ(Log.CountContaining(TEXT("does not speak CAP")), 1);
 	EXPECT_EQ(Log.CountContaining(TEXT("Malformed")), 0);
+	EXPECT_EQ(Client->GetNumFramesReceived(Key), 0);
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+	EXPECT_EQ(StatusOf(*Source), "Protocol Error");
+}
+
+TEST_F(ArriCapSource, Rcp1CameraOnTheCapPortIsAProtocolError)
+{
+	FTestLog Log;
+	FSimulatedRcp1Camera Rcp1Camera;
+	ASSERT_TRUE(Rcp1Camera.Start(0));
+	Rcp1Camera.SetUpdateRate(200.0);
+	AddSource(Password, Rcp1Camera.GetPort());
+
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Protocol Error"; }));
+	// The camera goes on sending its replies; none becomes a frame.
+	const uint64 RepliesBefore = Rcp1Camera.GetRepliesSent();
+	ASSERT_TRUE(WaitUntil([&] { return Rcp1Camera.GetRepliesSent() >= RepliesBefore + 50; }));
+	RunFrame();
+	EXPECT_EQ(StatusOf(*Source), "Protocol Error");
+	EXPECT_EQ(Client->GetNumFramesReceived(Key), 0);
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+	EXPECT_EQ(Log.CountContaining(TEXT("does not speak CAP")), 1);
+
+	Client->RemoveSource(Guid);
+	Source.Reset();
+	RunFrame();
+}
+
+// A corrupt length in a burst: the stream is lost until the next message that can be trusted, and says so.
+TEST_F(ArriCapSource, CorruptLengthInMidStreamIsFoundAgain)
+{
+	FTestLog Log;
+	StartCamera(Password);
+	AddSource(Password);
+	ASSERT_TRUE(WaitUntil([this] { return Camera->IsSubscribed(); }));
+
+	// 1,000 ISO events in one write, message 500 announcing 12 body bytes instead of 10; then a header
+	// of a command no camera sends, with nothing after it yet that could be a message.
+	std::vector<uint8> Burst;
+	for (uint32 Index = 1; Index <= 1000; ++Index)
+	{
+		std::vector<uint8> Event = SimCap::MakeVariableEvent(0x53, SimCap::TypeInt32, Index);
+		Event[3] = Index == 500 ? 12 : Event[3];
+		Burst.insert(Burst.end(), Event.begin(), Event.end());
+	}
+	const FBytes Lost = { 0x00, 0x0A, 0x01, 0x01, 0x00, 0x04, 0x00, 0x53, 0xFF, 0xFF, 0xFF, 0xFF };
+	ASSERT_TRUE(Camera->SendRaw(Cat({ Burst, Lost })));
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Resynchronizing"; }));
+	EXPECT_EQ(Narrow(FTextInspector::GetKey(Source->GetSourceStatus()).Get(FString())), "SourceStatus_Resynchronizing");
 	FLiveLinkCameraFrameData Frame;
-	ASSERT_TRUE(GetCameraFrame(Key, Frame)) << "each read still pushes the last known values";
-	EXPECT_EQ(Frame.PropertyValues[Iso], 0.0f);
+	ASSERT_TRUE(GetCameraFrame(Key, Frame));
+	EXPECT_EQ(Frame.PropertyValues[Iso], 1000.0f);
+
+	// 200 more good events: the stream is found at the first of them, and the last one arrives.
+	std::vector<FSimCapVariable> Later;
+	for (uint32 Index = 1001; Index <= 1200; ++Index)
+	{
+		Later.push_back({ 0x53, SimCap::TypeInt32, Index });
+	}
+	ASSERT_TRUE(Camera->SendVariableEvents(Later, true));
+	ASSERT_TRUE(WaitUntil([&] { return GetCameraFrame(Key, Frame) && Frame.PropertyValues[Iso] == 1200.0f; }));
 	EXPECT_EQ(StatusOf(*Source), "Connected");
+	EXPECT_EQ(Log.CountContaining(TEXT("skipped to the next message")), 2) << "one line for each time the stream was found again";
+	EXPECT_EQ(Log.CountContaining(TEXT("16 bytes were skipped")), 1);
+	EXPECT_EQ(Log.CountContaining(TEXT("12 bytes were skipped")), 1);
+}
+
+// Regression: a variable event announcing 1 MiB + 1 body bytes stopped every later value.
+TEST_F(ArriCapSource, OversizedMessageInMidStreamIsSkipped)
+{
+	FTestLog Log;
+	StartCamera(Password);
+	AddSource(Password);
+	ASSERT_TRUE(WaitUntil([this] { return Camera->IsSubscribed(); }));
+
+	std::vector<uint8> Oversized = SimCap::MakeMessage(SimCap::CommandVariableEvent, std::vector<uint8>(CapProtocol::MaxMessageSize + 1, 0x00));
+	ASSERT_TRUE(Camera->SendRaw(Cat({ SimCap::MakeVariableEvent(0x53, SimCap::TypeInt32, 1600), Oversized })));
+	ASSERT_TRUE(Camera->SendVariableEvents({ { 0x52, SimCap::TypeFloat32, std::bit_cast<uint32>(-2.5f) }, { 0x84, SimCap::TypeInt32, 24999 } }));
+
+	FLiveLinkCameraFrameData Frame;
+	ASSERT_TRUE(WaitUntil([&] { return GetCameraFrame(Key, Frame) && Frame.FocalLength == 24.0f; }));
+	EXPECT_EQ(Frame.PropertyValues[Iso], 1600.0f);
+	EXPECT_EQ(Frame.PropertyValues[Tint], -2.5f);
+	EXPECT_EQ(StatusOf(*Source), "Connected");
+	EXPECT_EQ(Log.CountContaining(TEXT("is larger than")), 1);
+	EXPECT_EQ(Log.CountContaining(TEXT("skipped to the next message")), 0);
+}
+
+// Regression: a subject removed in Live Link never came back: its frames were dropped for want of static data.
+TEST_F(ArriCapSource, RemovedSubjectGetsItsStaticDataAgain)
+{
+	StartCamera(Password);
+	AddSource(Password);
+	SendTestVariablesAndWait();
+
+	int32 StaticPushes = 0;
+	const FDelegateHandle Handle = Client->OnLiveLinkSubjectStaticDataAdded().AddLambda(
+		[&](const FLiveLinkSubjectKey& InKey, TSubclassOf<ULiveLinkRole>, const FLiveLinkStaticDataStruct&) { StaticPushes += InKey == Key ? 1 : 0; });
+
+	for (int32 Round = 1; Round <= 2; ++Round)
+	{
+		SCOPED_TRACE(::testing::Message() << "removal " << Round);
+		Client->RemoveSubject_AnyThread(Key);
+		RunFrame();
+		ASSERT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+
+		const uint32 IsoValue = 100 * uint32(Round);
+		ASSERT_TRUE(Camera->SendVariableEvents({ { 0x53, SimCap::TypeInt32, IsoValue } }));
+		FLiveLinkCameraFrameData Frame;
+		ASSERT_TRUE(WaitUntil([&] { return GetCameraFrame(Key, Frame) && Frame.PropertyValues[Iso] == float(IsoValue); }));
+		EXPECT_EQ(StaticPushes, Round);
+		FLiveLinkCameraStaticData Static;
+		ASSERT_TRUE(GetCameraStaticData(Key, Static));
+		ExpectCameraStaticData(Static);
+	}
+
+	// Once back, frames go on without more static data.
+	ASSERT_TRUE(Camera->SendVariableEvents({ { 0x53, SimCap::TypeInt32, 999 } }));
+	FLiveLinkCameraFrameData Frame;
+	ASSERT_TRUE(WaitUntil([&] { return GetCameraFrame(Key, Frame) && Frame.PropertyValues[Iso] == 999.0f; }));
+	EXPECT_EQ(StaticPushes, 2);
+	Client->OnLiveLinkSubjectStaticDataAdded().Remove(Handle);
+}
+
+// Regression: a camera sending flat out grew the process without bound (every read waited in the game
+// thread's queue) and the client got a frame per read. Now a stalled game thread stops the reads, TCP
+// holds the camera back, and once the game thread runs again it takes one batch, one frame, per tick.
+TEST_F(ArriCapSource, FloodIsHeldBackByTcpAndNothingIsLost)
+{
+	FTestLog Log;
+	FRawTcpPeer Peer;
+	ASSERT_NE(Peer.GetPort(), 0);
+	AddSource(Password, Peer.GetPort());
+	constexpr int SmallSendBuffer = 64 * 1024;
+	ASSERT_TRUE(Peer.Accept(std::chrono::milliseconds(10000), SmallSendBuffer));
+	ASSERT_TRUE(Peer.Send(SimCap::MakeVariableEvent(0x53, SimCap::TypeInt32, 1)));
+	FLiveLinkCameraFrameData Frame;
+	ASSERT_TRUE(WaitUntil([&] { return GetCameraFrame(Key, Frame) && Frame.PropertyValues[Iso] == 1.0f; }));
+
+	// The game thread stops; the camera writes ISO 2 events until the connection takes no more.
+	const std::vector<uint8> Unit = SimCap::MakeVariableEvent(0x53, SimCap::TypeInt32, 2);
+	const uint64 Written = Peer.SendUntilRefused(Unit, std::chrono::milliseconds(500), 256ull * 1024 * 1024);
+	// The hand-off holds 1 MiB; the rest is in the two sockets' buffers, which the kernel bounds.
+	EXPECT_LT(Written, 16ull * 1024 * 1024);
+	EXPECT_GT(Written, 0u);
+
+	// The game thread runs again: what waited arrives, one frame a tick at most, and so does a last value.
+	int32 MostFramesInATick = 0;
+	int32 FramesThisTick = 0;
+	const FDelegateHandle Handle = Client->OnLiveLinkSubjectFrameDataAdded().AddLambda(
+		[&](const FLiveLinkSubjectKey& InKey, TSubclassOf<ULiveLinkRole>, const FLiveLinkFrameDataStruct&) { FramesThisTick += InKey == Key ? 1 : 0; });
+	std::thread Writer([&Peer, &Unit] { Peer.FinishUnit(Unit) && Peer.Send(SimCap::MakeVariableEvent(0x53, SimCap::TypeInt32, 3)); });
+	const bool bLastArrived = WaitUntil([&]
+	{
+		MostFramesInATick = FMath::Max(MostFramesInATick, FramesThisTick);
+		FramesThisTick = 0;
+		return GetCameraFrame(Key, Frame) && Frame.PropertyValues[Iso] == 3.0f;
+	});
+	Writer.join();
+	EXPECT_TRUE(bLastArrived);
+	EXPECT_EQ(MostFramesInATick, 1);
+	EXPECT_EQ(Log.CountContaining(TEXT("skipped")), 0) << "nothing was lost on the way";
+	Client->OnLiveLinkSubjectFrameDataAdded().Remove(Handle);
+}
+
+// A source removed while its camera floods it is gone at once, whatever was waiting.
+TEST_F(ArriCapSource, RemovalDuringAFloodIsDoneWithinASecond)
+{
+	FRawTcpPeer Peer;
+	ASSERT_NE(Peer.GetPort(), 0);
+	AddSource(Password, Peer.GetPort());
+	ASSERT_TRUE(Peer.Accept(std::chrono::milliseconds(10000)));
+	std::vector<uint8> Round;
+	for (uint32 Index = 0; Index < 1000; ++Index)
+	{
+		const std::vector<uint8> Event = SimCap::MakeVariableEvent(0x53, SimCap::TypeInt32, Index);
+		Round.insert(Round.end(), Event.begin(), Event.end());
+	}
+	Peer.StartFlood(Round);
+	ASSERT_TRUE(WaitUntil([this] { return Client->GetNumFramesReceived(Key) >= 20; }));
+
+	// Leave a full hand-off behind: the game thread stops while the flood goes on, until the source reads no more.
+	ASSERT_TRUE(Peer.WaitForFloodToStall(std::chrono::milliseconds(300), std::chrono::milliseconds(10000)));
+
+	TWeakPtr<FArriCapLiveLinkSource> WeakSource = Source;
+	Source.Reset();
+	const double Start = FPlatformTime::Seconds();
+	Client->RemoveSource(Guid);
+	RunFrame();
+	const double Elapsed = FPlatformTime::Seconds() - Start;
+	EXPECT_FALSE(WeakSource.IsValid());
+	EXPECT_LT(Elapsed, 1.0);
+	EXPECT_TRUE(Peer.IsClosedByPeer(std::chrono::milliseconds(10000))) << "the connection is closed with the source";
+	Peer.StopFlood();
+}
+
+// The hand-off costs no latency: a message the camera sends is in the client after the very next engine frame.
+TEST_F(ArriCapSource, OneMessageReachesTheClientInTheNextFrame)
+{
+	StartCamera(Password);
+	AddSource(Password);
+	SendTestVariablesAndWait();
+
+	for (uint32 IsoValue = 2000; IsoValue < 2010; ++IsoValue)
+	{
+		SCOPED_TRACE(::testing::Message() << "ISO " << IsoValue);
+		// Nothing left over from before: frames until no work has come for a while.
+		do
+		{
+			RunFrame();
+		} while (FEngineLoopStandIn::WaitForWork(0.05));
+
+		ASSERT_TRUE(Camera->SendVariableEvents({ { 0x53, SimCap::TypeInt32, IsoValue } }));
+		ASSERT_TRUE(FEngineLoopStandIn::WaitForWork(WaitTimeoutSeconds)) << "the read is handed to the game thread";
+		RunFrame();
+		FLiveLinkCameraFrameData Frame;
+		ASSERT_TRUE(GetCameraFrame(Key, Frame));
+		EXPECT_EQ(Frame.PropertyValues[Iso], float(IsoValue));
+	}
 }
 
 // Regression: a packet posted to the game thread must not reach a source that has been destroyed.

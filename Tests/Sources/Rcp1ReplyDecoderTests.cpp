@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -188,4 +190,94 @@ TEST(Rcp1LineFramer, LinesComeOutOneAtATime)
 	EXPECT_EQ(FeedLines(Framer, std::string("#$A:G:ISO:1\n\n#$B:G:IS\0O:2\n#$C", 29)),
 		std::vector<std::string>({ "#$A:G:ISO:1", "", "#$B:G:ISO:2" }));
 	EXPECT_EQ(FeedLines(Framer, ":G:ISO:3\n"), std::vector<std::string>({ "#$C:G:ISO:3" }));
+}
+
+// Regression: "nan", "inf", "-inf" and "1e999" reached Live Link as values that are not finite.
+TEST(Rcp1ReplyDecoder, DecimalsThatAreNotFiniteAreNotStored)
+{
+	const char* const DecimalIds[] = { "FOCUSF", "FOCUSN", "SHANGLE", "TINT", "APRTR", "FLENGTH" };
+	const char* const NotFinite[] = { "nan", "NaN", "-nan", "inf", "-inf", "INF", "infinity", "1e999", "-1e39", "0x1p200" };
+	for (const char* Id : DecimalIds)
+	{
+		for (const char* Text : NotFinite)
+		{
+			SCOPED_TRACE(::testing::Message() << Id << ":" << Text);
+			FCameraData CameraData;
+			FString Timecode, Name;
+			const FString Good = FString::Printf(TEXT("#$EXT:G:%hs:1000"), Id);
+			const FString Bad = FString::Printf(TEXT("#$EXT:G:%hs:%hs"), Id, Text);
+			ASSERT_TRUE(Rcp1ReplyDecoder::ApplyReplyLine(Good, CameraData, Timecode, Name));
+			const FCameraData Before = CameraData;
+
+			EXPECT_FALSE(Rcp1ReplyDecoder::ApplyReplyLine(Bad, CameraData, Timecode, Name));
+			for (const float Value : { CameraData.focusNear, CameraData.focusFar, CameraData.shutterSpeed, CameraData.tint, CameraData.aperture, CameraData.zoom })
+			{
+				EXPECT_TRUE(FMath::IsFinite(Value));
+			}
+			EXPECT_EQ(CameraData.focusNear, Before.focusNear);
+			EXPECT_EQ(CameraData.focusFar, Before.focusFar);
+			EXPECT_EQ(CameraData.shutterSpeed, Before.shutterSpeed);
+			EXPECT_EQ(CameraData.tint, Before.tint);
+			EXPECT_EQ(CameraData.aperture, Before.aperture);
+			EXPECT_EQ(CameraData.zoom, Before.zoom);
+			EXPECT_EQ(Narrow(Name), "EXT") << "the line still names the frame";
+		}
+	}
+
+	// Integers never overflow to anything but a finite value; the largest finite float still goes through.
+	FCameraData CameraData;
+	FString Timecode, Name;
+	EXPECT_TRUE(Rcp1ReplyDecoder::ApplyReplyLine(TEXT("#$EXT:G:ISO:99999999999999999999"), CameraData, Timecode, Name));
+	EXPECT_EQ(CameraData.iso, 2147483648.0f);
+	EXPECT_TRUE(Rcp1ReplyDecoder::ApplyReplyLine(TEXT("#$EXT:G:FOCUSF:3.4028234e38"), CameraData, Timecode, Name));
+	EXPECT_EQ(CameraData.focusNear, std::numeric_limits<float>::max());
+}
+
+// A peer that is not an RCP1 camera shows itself by bytes that no text holds before its first line of text.
+TEST(Rcp1LineFramer, BytesNoTextHoldsBeforeTheFirstLineAreNotRcp1)
+{
+	const struct
+	{
+		const char* Name;
+		std::string Stream;
+		bool bRcp1;
+		std::vector<std::string> Lines;
+	} Cases[] = {
+		{"an ARRI camera's greeting", std::string("\0\0\0\0\x01\x01\0\x87", 8), false, {}},
+		{"an ARRI variable event, whose length byte is a line feed", std::string("\0\0\0\x0A\x01\x01\0\0\0\x04\0\x53", 12), false, {""}},
+		{"escape before any text", "\x1B[0m#$EXT:G:ISO:800\n", false, {}},
+		{"DEL before any text", "\x7F\n", false, {}},
+		{"tabs, vertical tabs, form feeds and carriage returns are text", "\t\v\f\r#$EXT:G:ISO:800\r\n", true, {"\t\v\f\r#$EXT:G:ISO:800\r"}},
+		{"a control byte after a line of text is read as a character", "#$EXT:G:ISO:800\n\x01#$EXT:G:ISO:400\n", true, {"#$EXT:G:ISO:800", "\x01#$EXT:G:ISO:400"}},
+		{"bytes above 127 are text", "#$EXT:G:ISO:\xB0\n", true, {"#$EXT:G:ISO:\xB0"}},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		// The same whatever the cuts: whole, and a byte at a time.
+		for (const bool bByteAtATime : { false, true })
+		{
+			FRcp1LineFramer Framer;
+			std::vector<std::string> Lines;
+			bool bLastResult = true;
+			const size_t Step = bByteAtATime ? 1 : std::max<size_t>(Case.Stream.size(), 1);
+			for (size_t Offset = 0; Offset < Case.Stream.size(); Offset += Step)
+			{
+				bLastResult = Framer.Feed(reinterpret_cast<const uint8*>(Case.Stream.data()) + Offset, int32(std::min(Step, Case.Stream.size() - Offset)),
+					[&](const FString& Line) { Lines.push_back(std::string(TCHAR_TO_UTF8(*Line))); });
+			}
+			EXPECT_EQ(Framer.IsRcp1(), Case.bRcp1);
+			EXPECT_EQ(bLastResult, Case.bRcp1);
+			if (Case.bRcp1)
+			{
+				EXPECT_EQ(Lines.size(), Case.Lines.size());
+			}
+			else
+			{
+				EXPECT_EQ(Lines, Case.Lines);
+				// Nothing later comes out, however RCP1 it looks.
+				EXPECT_TRUE(FeedLines(Framer, "#$EXT:G:ISO:800\n").empty());
+			}
+		}
+	}
 }

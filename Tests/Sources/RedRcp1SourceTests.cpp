@@ -3,8 +3,11 @@
 // The RED RCP1 source against a simulated camera on loopback, through the in-process Live Link client:
 // the requests it sends, the replies it decodes, replies cut anywhere, and a refused connection.
 
+#include "LogCapture.h"
+#include "RawTcpPeer.h"
 #include "RedRcp1LiveLinkSource.h"
 #include "SourceTestFixture.h"
+#include "SimulatedCameras/SimulatedCapMessages.h"
 #include "SimulatedCameras/SimulatedRcp1Camera.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +202,85 @@ TEST_F(RedRcp1Source, ReadsFillTheFrameBuffer)
 		ASSERT_TRUE(WaitUntil([&] { return Frame().PropertyValues[Iso] == float(IsoValue); }));
 	}
 	EXPECT_EQ(Client->GetNumBufferedFrames(Key), BufferSize);
+}
+
+// Regression: reply values "nan", "inf", "-inf" and "1e999" reached Live Link as values that are not finite.
+TEST_F(RedRcp1Source, RepliesThatAreNotFiniteKeepTheLastValues)
+{
+	FTestLog Log;
+	StartCamera();
+	AddSource();
+	WaitForDefaultReplies();
+
+	ASSERT_TRUE(Camera->SendReply("#$EXT:G:FOCUSF:nan\n#$EXT:G:FOCUSN:inf\n#$EXT:G:SHANGLE:-inf\n#$EXT:G:TINT:1e999\n"
+		"#$EXT:G:APRTR:NaN\n#$EXT:G:FLENGTH:-1e39\n#$EXT:G:ISO:1234\n"));
+	FLiveLinkCameraFrameData Frame;
+	ASSERT_TRUE(WaitUntil([&] { return GetCameraFrame(Key, Frame) && Frame.PropertyValues[Iso] == 1234.0f; }));
+	for (const float Value : Frame.PropertyValues)
+	{
+		EXPECT_TRUE(FMath::IsFinite(Value)) << Value;
+	}
+	Frame.PropertyValues[Iso] = 800.0f;
+	ExpectDefaultFrame(Frame);
+	EXPECT_EQ(Log.CountContaining(TEXT("not a finite number")), 1);
+
+	// Limits so far apart that their float difference overflows still give a finite focus distance between them.
+	ASSERT_TRUE(Camera->SendReply("#$EXT:G:FOCUSF:-3e38\n#$EXT:G:FOCUSN:3e38\n#$EXT:G:ISO:4321\n"));
+	ASSERT_TRUE(WaitUntil([&] { return GetCameraFrame(Key, Frame) && Frame.PropertyValues[Iso] == 4321.0f; }));
+	EXPECT_EQ(Frame.FocusDistance, 0.0f);
+}
+
+// An ARRI camera on the RCP1 port: its binary greeting is no RCP1 text.
+TEST_F(RedRcp1Source, PeerOfAnotherProtocolIsAProtocolErrorAndPushesNothing)
+{
+	FTestLog Log;
+	auto Peer = std::make_unique<FRawTcpPeer>();
+	ASSERT_NE(Peer->GetPort(), 0);
+	Source = MakeShared<FRedRcp1LiveLinkSource>(LoopbackEndpoint(Peer->GetPort()), FString());
+	Guid = Client->AddSource(Source);
+	Key = FLiveLinkSubjectKey(Guid, FName(*FString::Printf(TEXT("RED@127.0.0.1:%d"), Peer->GetPort())));
+	ASSERT_TRUE(Peer->Accept(std::chrono::milliseconds(10000)));
+
+	ASSERT_TRUE(Peer->Send(Cat({ SimCap::MakeMessage(SimCap::CommandHello, {}), SimCap::MakeVariableEvent(0x53, SimCap::TypeInt32, 800) })));
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Protocol Error"; }));
+	EXPECT_EQ(Narrow(FTextInspector::GetNamespace(Source->GetSourceStatus()).Get(FString())), "RedRcp1LiveLinkSource");
+
+	// Text that looks like RCP1 afterwards is not believed, and the peer hanging up leaves the status as it is.
+	ASSERT_TRUE(Peer->Send(Text("#$EXT:G:ISO:800\n#$EXT:G:TINT:1000\n")));
+	Peer.reset();
+	ASSERT_TRUE(WaitUntil([&] { return Log.CountContaining(TEXT("closed the connection")) == 1; }));
+	RunFrame();
+	EXPECT_EQ(StatusOf(*Source), "Protocol Error");
+	EXPECT_EQ(Client->GetNumFramesReceived(Key), 0);
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+	EXPECT_EQ(Log.CountContaining(TEXT("does not speak RCP1")), 1);
+}
+
+// The reads of one batch are decoded in order and push once, named as the last read that completed a line.
+TEST_F(RedRcp1Source, BatchPushesOnceNamedByItsLastReadWithALine)
+{
+	Camera = std::make_unique<FSimulatedRcp1Camera>();
+	ASSERT_TRUE(Camera->StartRefusing(0));
+	AddSource();
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Error Connecting"; }));
+
+	const FBatch Reads({ Text("#$A:G:ISO:400\n"), Text("#$B:G:TINT:2000"), Text("\n"), Text("#$C:G:ISO:5") });
+	Source->HandleReceivedBatch(Reads.Batch);
+	RunFrame();
+	EXPECT_EQ(Client->GetNumFramesReceived(Key), 1);
+	const FLiveLinkCameraFrameData After = Frame();
+	EXPECT_EQ(After.PropertyValues[Iso], 400.0f);
+	EXPECT_EQ(After.PropertyValues[Tint], 2.0f);
+	EXPECT_EQ(MetaData(After, TEXT("name")), "B");
+
+	// A batch without a whole line pushes nothing; the cut-off line waits for its end.
+	const FBatch NoLine({ Text("00") });
+	Source->HandleReceivedBatch(NoLine.Batch);
+	RunFrame();
+	EXPECT_EQ(Client->GetNumFramesReceived(Key), 1);
+	const FBatch End({ Text("\n") });
+	Source->HandleReceivedBatch(End.Batch);
+	RunFrame();
+	EXPECT_EQ(Frame().PropertyValues[Iso], 500.0f);
+	EXPECT_EQ(MetaData(Frame(), TEXT("name")), "C");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Async/TaskGraphInterfaces.h"
+#include "CameraSourceBase.h"
 #include "Misc/EngineLoopStandIn.h"
 #include "CoreMinimal.h"
 #include "Engine/Engine.h"
@@ -91,6 +92,27 @@ namespace SourceTest
 		EXPECT_FALSE(Static.bIsRotationSupported);
 		EXPECT_FALSE(Static.bIsScaleSupported);
 	}
+
+	// Reads as the hand-off gives them to the game thread in one batch; the views point into this object.
+	struct FBatch
+	{
+		explicit FBatch(std::initializer_list<FBytes> Reads)
+		{
+			for (const FBytes& Read : Reads)
+			{
+				Bytes.Append(Read.data(), static_cast<int32>(Read.size()));
+				PieceEnds.Add(Bytes.Num());
+			}
+			Batch.Bytes = Bytes;
+			Batch.PieceEnds = PieceEnds;
+		}
+		FBatch(const FBatch&) = delete;
+		FBatch& operator=(const FBatch&) = delete;
+
+		TArray<uint8> Bytes;
+		TArray<int32> PieceEnds;
+		FCameraSourceBase::FReceivedBatch Batch;
+	};
 
 	// A received packet as the receive thread hands it to the game thread.
 	inline TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> MakePacket(const FBytes& Bytes)

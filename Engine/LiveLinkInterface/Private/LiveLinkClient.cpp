@@ -219,6 +219,7 @@ void FLiveLinkClient::Tick()
 void FLiveLinkClient::RemovePendingKill()
 {
 	TArray<TPair<FGuid, TSharedPtr<ILiveLinkSource>>> Marked;
+	TArray<FLiveLinkSubjectKey> MarkedSubjects;
 	{
 		FScopeLock Lock(&DataLock);
 		for (const FSourceEntry& Entry : Sources)
@@ -229,7 +230,6 @@ void FLiveLinkClient::RemovePendingKill()
 			}
 		}
 
-		TArray<FLiveLinkSubjectKey> MarkedSubjects;
 		for (const auto& Pair : Subjects)
 		{
 			if (Pair.Value.bPendingKill)
@@ -242,6 +242,7 @@ void FLiveLinkClient::RemovePendingKill()
 			Subjects.Remove(Key);
 		}
 	}
+	BroadcastSubjectsRemoved(MarkedSubjects);
 
 	// Asked with no lock held: a source may wait here for its own thread, which may be pushing.
 	for (const TPair<FGuid, TSharedPtr<ILiveLinkSource>>& Item : Marked)
@@ -257,6 +258,7 @@ void FLiveLinkClient::FinishSourceRemoval(const FGuid& InSourceGuid)
 {
 	TSharedPtr<ILiveLinkSource> Released;
 	ULiveLinkSourceSettings* ReleasedSettings = nullptr;
+	TArray<FLiveLinkSubjectKey> SourceSubjects;
 	{
 		FScopeLock Lock(&DataLock);
 		const int32 Index = FindSourceIndexLocked(InSourceGuid);
@@ -268,7 +270,6 @@ void FLiveLinkClient::FinishSourceRemoval(const FGuid& InSourceGuid)
 		ReleasedSettings = Sources[Index].Settings;
 		Sources.RemoveAt(Index);
 
-		TArray<FLiveLinkSubjectKey> SourceSubjects;
 		for (const auto& Pair : Subjects)
 		{
 			if (Pair.Key.Source == InSourceGuid)
@@ -282,12 +283,23 @@ void FLiveLinkClient::FinishSourceRemoval(const FGuid& InSourceGuid)
 		}
 	}
 
+	// The subjects are announced gone before their source is released, as in the engine.
+	BroadcastSubjectsRemoved(SourceSubjects);
+
 	// With no lock held: the source's destructor may join a thread that is pushing.
 	Released.Reset();
 	// Nothing refers to the settings any more; the next garbage collection frees them.
 	if (ReleasedSettings)
 	{
 		ReleasedSettings->MarkAsGarbage();
+	}
+}
+
+void FLiveLinkClient::BroadcastSubjectsRemoved(const TArray<FLiveLinkSubjectKey>& InSubjectKeys)
+{
+	for (const FLiveLinkSubjectKey& Key : InSubjectKeys)
+	{
+		SubjectRemovedDelegate.Broadcast(Key);
 	}
 }
 

@@ -10,6 +10,8 @@ class ILiveLinkSource;
 class ULiveLinkRole;
 class ULiveLinkSourceSettings;
 
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnLiveLinkSubjectChangedDelegate, FLiveLinkSubjectKey /*SubjectKey*/);
+
 /**
  * The Live Link client keeps the sources and the latest data of their subjects. It is registered with
  * IModularFeatures under ModularFeatureName; find it with
@@ -60,7 +62,10 @@ public:
 	 */
 	virtual void PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, FLiveLinkFrameDataStruct&& FrameData) = 0;
 
-	/** Marks a subject for removal; the next tick forgets it and its data. */
+	/**
+	 * Marks a subject for removal; the next tick forgets it and its data and then fires OnLiveLinkSubjectRemoved.
+	 * Frames pushed for it meanwhile are dropped; static data pushed for it makes a new subject.
+	 */
 	virtual void RemoveSubject_AnyThread(const FLiveLinkSubjectKey& SubjectKey) = 0;
 
 	/** The role of a subject; null for an unknown subject. */
@@ -78,4 +83,11 @@ public:
 
 	/** Enables or disables a subject; enabling one disables the other subjects of the same name. */
 	virtual void SetSubjectEnabled(const FLiveLinkSubjectKey& SubjectKey, bool bEnabled) = 0;
+
+	/**
+	 * Fired on the game thread, during the client's tick, once a subject is gone: removed through
+	 * RemoveSubject_AnyThread (by a source, or by the user in the Live Link panel) or with its source. Bind
+	 * and unbind on the game thread.
+	 */
+	virtual FOnLiveLinkSubjectChangedDelegate& OnLiveLinkSubjectRemoved() = 0;
 };

@@ -23,8 +23,9 @@ DECLARE_TS_MULTICAST_DELEGATE_ThreeParams(FOnLiveLinkSubjectFrameDataAdded, cons
  * The Live Link client. Sources are added, removed and ticked on the game thread; subject data may be pushed
  * from any thread, and is only queued there. Once per engine frame (FCoreDelegates::OnSamplingInput, to which
  * the constructor binds Tick) the client:
- *   1. asks every source marked by RemoveSource to shut down; one that agrees goes with its subjects, one that
- *      refuses is asked again next frame;
+ *   1. forgets the subjects marked by RemoveSubject_AnyThread, then asks every source marked by RemoveSource to
+ *      shut down: one that agrees goes with its subjects, one that refuses is asked again next frame; each subject
+ *      that went is announced (OnLiveLinkSubjectRemoved);
  *   2. applies every queued static data, then every queued frame, each in the order pushed;
  *   3. calls Update on every source;
  *   4. takes the frame's snapshot of enabled subjects (IsSubjectEnabled(..., true)).
@@ -60,6 +61,7 @@ public:
 	virtual bool IsSubjectEnabled(FLiveLinkSubjectName SubjectName) const override;
 	virtual bool IsSubjectEnabled(const FLiveLinkSubjectKey& SubjectKey, bool bForThisFrame) const override;
 	virtual void SetSubjectEnabled(const FLiveLinkSubjectKey& SubjectKey, bool bEnabled) override;
+	virtual FOnLiveLinkSubjectChangedDelegate& OnLiveLinkSubjectRemoved() override { return SubjectRemovedDelegate; }
 	// End ILiveLinkClient interface
 
 	/** Game thread, once per engine frame (bound to FCoreDelegates::OnSamplingInput): the steps above. */
@@ -169,8 +171,11 @@ private:
 	/** Tick's last step: which subject, if any, is enabled under each name for this frame. */
 	void BuildEnabledSnapshot();
 
-	/** Forgets the source and its subjects; the reference is dropped outside the lock. */
+	/** Forgets the source and its subjects, announcing each subject; the reference is dropped outside the lock. */
 	void FinishSourceRemoval(const FGuid& InSourceGuid);
+
+	/** With no lock held, on the game thread: OnLiveLinkSubjectRemoved for each key. */
+	void BroadcastSubjectsRemoved(const TArray<FLiveLinkSubjectKey>& InSubjectKeys);
 
 	/** The source kept under the guid, marked or not; empty when there is none. */
 	TSharedPtr<ILiveLinkSource> FindSource(const FGuid& InSourceGuid) const;
@@ -211,4 +216,5 @@ private:
 
 	FOnLiveLinkSubjectStaticDataAdded StaticDataAddedDelegate;
 	FOnLiveLinkSubjectFrameDataAdded FrameDataAddedDelegate;
+	FOnLiveLinkSubjectChangedDelegate SubjectRemovedDelegate;
 };

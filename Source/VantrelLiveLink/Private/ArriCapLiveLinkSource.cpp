@@ -8,6 +8,7 @@
 #include "Containers/StringConv.h"
 #include "Engine/Engine.h"
 #include "Misc/SecureHash.h"
+#include "NumericConversions.h"
 #include "VantrelLiveLinkModule.h"
 
 #include <cmath>
@@ -45,6 +46,7 @@ FCameraSourceBase::FSourceTexts FArriCapLiveLinkSource::MakeTexts()
 	Texts.Status[static_cast<int32>(EStatus::InvalidAddress)] = LOCTEXT("SourceStatus_InvalidAddress", "Invalid Address");
 	Texts.Status[static_cast<int32>(EStatus::ProtocolError)] = LOCTEXT("SourceStatus_ProtocolError", "Protocol Error");
 	Texts.Status[static_cast<int32>(EStatus::WrongPassword)] = LOCTEXT("SourceStatus_WrongPassword", "Wrong Password");
+	Texts.Status[static_cast<int32>(EStatus::Resynchronizing)] = LOCTEXT("SourceStatus_Resynchronizing", "Resynchronizing");
 	Texts.ThreadNamePrefix = TEXT("ArriCap TCP Receiver ");
 	return Texts;
 }
@@ -72,14 +74,13 @@ uint32 FArriCapLiveLinkSource::Run()
 		return 0;
 	}
 
-	const auto PostRead = [this](const uint8* Data, int32 Num)
-	{
-		PostToGameThread([this, Packet = MakeShared<TArray<uint8>, ESPMode::ThreadSafe>(Data, Num)]() { HandleReceivedData(Packet); });
-	};
+	const auto HandOffRead = [this](const uint8* Data, int32 Num) { HandOffReceived(Data, Num); };
 	while (!IsStopping())
 	{
 		sendKeepAliveIfDue();
-		if (Connection.ReceiveOnce(WaitTime, PostRead) == ETcpReceiveResult::Closed)
+		// While the game thread has not taken what waits, the camera's bytes stay in the socket.
+		const int32 Room = WaitForHandOffRoom(WaitTime);
+		if (Room > 0 && Connection.ReceiveOnce(WaitTime, Room, HandOffRead) == ETcpReceiveResult::Closed)
 		{
 			ReportDisconnected();
 			break;
@@ -105,20 +106,73 @@ void FArriCapLiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMod
 	{
 		return;
 	}
+	if (DecodeRead(ReceivedData->GetData(), ReceivedData->Num()))
+	{
+		PushSubject();
+	}
+}
+
+void FArriCapLiveLinkSource::HandleReceivedBatch(const FReceivedBatch& InBatch)
+{
+	bool bPush = false;
+	InBatch.ForEachPiece([this, &bPush](const uint8* Data, int32 Num) { bPush = DecodeRead(Data, Num) || bPush; });
+	if (bPush)
+	{
+		PushSubject();
+	}
+}
+
+bool FArriCapLiveLinkSource::DecodeRead(const uint8* Data, int32 Num)
+{
+	if (HasProtocolError())
+	{
+		return false;
+	}
 
 	bool bGoOn = true;
-	const bool bFramed = Framer.Feed(ReceivedData->GetData(), ReceivedData->Num(), [this, &bGoOn](const uint8* Message, int32 Size)
+	Framer.Feed(Data, Num,
+		[this, &bGoOn](const uint8* Message, int32 Size) { bGoOn = bGoOn && HandleMessage(Message, Size); },
+		[this](const FCapFramingReport& Report) { HandleFramingReport(Report); });
+	return bGoOn && !HasProtocolError();
+}
+
+void FArriCapLiveLinkSource::PushSubject()
+{
+	PushCameraSubject(SubjectFName, SubjectName, CameraData.zoom, CameraData.aperture, CameraData.focusDistance);
+}
+
+void FArriCapLiveLinkSource::HandleFramingReport(const FCapFramingReport& Report)
+{
+	const FString Endpoint = Connection.GetEndpoint().ToString();
+	switch (Report.Event)
 	{
-		bGoOn = bGoOn && HandleMessage(Message, Size);
-	});
-	if (!bFramed)
+	case ECapFramingEvent::NotCap:
+		ReportProtocolError();
+		UE_LOG(ModuleLog, Warning, TEXT("%s does not speak CAP (its first message announces %u bytes for command 0x%04X): nothing more from it is used"),
+			*Endpoint, Report.BodyLength, Report.Command);
+		break;
+
+	case ECapFramingEvent::LostSync:
 	{
-		UE_LOG(ModuleLog, Warning, TEXT("%s does not speak CAP (a message of %u bytes announced): the rest of its stream is ignored"),
-			*Connection.GetEndpoint().ToString(), Framer.GetRejectedLength());
+		// Said while it lasts; the log line comes once the stream is found again, with what it cost.
+		const EStatus Current = GetStatus();
+		if ((Current == EStatus::Connected || Current == EStatus::WrongPassword) && ChangeStatus(Current, EStatus::Resynchronizing))
+		{
+			StatusBeforeLostSync = Current;
+		}
+		break;
 	}
-	if (bGoOn)
-	{
-		PushCameraSubject(SubjectFName, SubjectName, CameraData.zoom, CameraData.aperture, CameraData.focusDistance);
+
+	case ECapFramingEvent::Resynchronized:
+		ChangeStatus(EStatus::Resynchronizing, StatusBeforeLostSync);
+		UE_LOG(ModuleLog, Warning, TEXT("%s: the CAP stream lost its message boundaries; %llu bytes were skipped to the next message"),
+			*Endpoint, static_cast<unsigned long long>(Report.SkippedBytes));
+		break;
+
+	case ECapFramingEvent::SkippedOversized:
+		UE_LOG(ModuleLog, Warning, TEXT("%s: a CAP message of %u bytes (command 0x%04X) is larger than the %d bytes kept: skipped"),
+			*Endpoint, Report.BodyLength, Report.Command, CapProtocol::MaxMessageSize);
+		break;
 	}
 }
 
@@ -191,9 +245,12 @@ bool FArriCapLiveLinkSource::HandleDecodedMessage(const FCapMessage& Message)
 	{
 		uint32 VariableId = 0;
 		uint32 Raw = 0;
-		if (Message.Values.Num() >= 2 && Message.Values[0].TryGetRaw32(VariableId) && Message.Values[1].TryGetRaw32(Raw))
+		if (Message.Values.Num() >= 2 && Message.Values[0].TryGetRaw32(VariableId) && Message.Values[1].TryGetRaw32(Raw)
+			&& !ApplyVariable(static_cast<uint16>(VariableId), Raw) && !bReportedNotFinite)
 		{
-			ApplyVariable(static_cast<uint16>(VariableId), Raw);
+			bReportedNotFinite = true;
+			UE_LOG(ModuleLog, Warning, TEXT("%s sent variable 0x%04X with a value that is not a finite number (raw 0x%08X): not used (later ones are not logged)"),
+				*Connection.GetEndpoint().ToString(), VariableId & 0xFFFF, Raw);
 		}
 		break;
 	}
@@ -204,13 +261,25 @@ bool FArriCapLiveLinkSource::HandleDecodedMessage(const FCapMessage& Message)
 	return true;
 }
 
-void FArriCapLiveLinkSource::ApplyVariable(uint16 VariableId, uint32 Raw)
+bool FArriCapLiveLinkSource::ApplyVariable(uint16 VariableId, uint32 Raw)
 {
 	using namespace ArriCapLiveLinkSourcePrivate;
 
 	const int32 Signed = static_cast<int32>(Raw);
 	float AsFloat = 0.0f;
 	std::memcpy(&AsFloat, &Raw, sizeof(AsFloat));
+
+	// Float bits may spell NaN or an infinity, and the iris curve leaves the float range far below
+	// the int32 limit: such a value is not stored, and the field keeps the one it had.
+	const auto StoreFinite = [](float& OutField, float Value)
+	{
+		if (!FMath::IsFinite(Value))
+		{
+			return false;
+		}
+		OutField = Value;
+		return true;
+	};
 
 	switch (VariableId)
 	{
@@ -221,17 +290,14 @@ void FArriCapLiveLinkSource::ApplyVariable(uint16 VariableId, uint32 Raw)
 		CameraData.iso = static_cast<float>(Signed);
 		break;
 	case CapProtocol::VariableTint:
-		CameraData.tint = AsFloat;
-		break;
+		return StoreFinite(CameraData.tint, AsFloat);
 	case CapProtocol::VariableExposureAngle:
-		CameraData.shutterSpeed = AsFloat;
-		break;
+		return StoreFinite(CameraData.shutterSpeed, AsFloat);
 	case CapProtocol::VariableFocusDistance:
 		CameraData.focusDistance = FMath::Max(static_cast<float>(Signed), 0.0f) * FocusDistanceScale;
 		break;
 	case CapProtocol::VariableIris:
-		CameraData.aperture = FMath::Max(getApertureFromLinear(Signed), MinimumAperture);
-		break;
+		return StoreFinite(CameraData.aperture, FMath::Max(getApertureFromLinear(Signed), MinimumAperture));
 	case CapProtocol::VariableZoom:
 		CameraData.zoom = static_cast<float>(Signed / ZoomDivisor);
 		break;
@@ -241,15 +307,19 @@ void FArriCapLiveLinkSource::ApplyVariable(uint16 VariableId, uint32 Raw)
 	default:
 		break;
 	}
+	return true;
 }
 
 float FArriCapLiveLinkSource::getApertureFromLinear(int32 Raw)
 {
 	using namespace ArriCapLiveLinkSourcePrivate;
 
-	// Computed in 64 bits: a raw value near the int32 limit must not overflow when rounded.
+	// Computed in 64 bits: a raw value near the int32 limit must not overflow when rounded. A result
+	// beyond the float range comes back as infinity, which the caller does not store.
 	const int64 Stop = (static_cast<int64>(Raw) + IrisRounding) / IrisStep - 1;
-	return static_cast<float>(std::pow(2.0, static_cast<double>(Stop) * 0.5));
+	float Aperture = std::numeric_limits<float>::infinity();
+	VantrelNumeric::TryNarrowToFiniteFloat(std::pow(2.0, static_cast<double>(Stop) * 0.5), Aperture);
+	return Aperture;
 }
 
 float FArriCapLiveLinkSource::parseCameraState(int32 Raw)

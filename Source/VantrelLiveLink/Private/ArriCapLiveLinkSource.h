@@ -23,11 +23,25 @@ public:
 	// Game thread: decodes one read from the camera and pushes the subject.
 	void HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData);
 
+	// Game thread: decodes the reads that came since the last batch, each as HandleReceivedData would,
+	// and pushes the subject once.
+	virtual void HandleReceivedBatch(const FReceivedBatch& InBatch) override;
+
 private:
+	// Decodes one read of the camera's stream; true when a push should follow it: not when the camera
+	// refused the password in it (which ends the read) or the peer turned out not to speak CAP.
+	bool DecodeRead(const uint8* Data, int32 Num);
+
+	// The last known values, as the camera subject.
+	void PushSubject();
+
 	// Acts on one whole message; false when the camera refused the password, which ends the read.
 	bool HandleMessage(const uint8* Data, int32 Num);
 	bool HandleDecodedMessage(const FCapMessage& Message);
-	void ApplyVariable(uint16 VariableId, uint32 Raw);
+	void HandleFramingReport(const FCapFramingReport& Report);
+
+	// Stores one variable; false when its value is not a finite number, which is not stored.
+	bool ApplyVariable(uint16 VariableId, uint32 Raw);
 
 	// Receive thread: one keep-alive whenever the clock's second has changed since the last.
 	void sendKeepAliveIfDue();
@@ -59,6 +73,12 @@ private:
 
 	// Set once a malformed message was logged: a stream of them is reported once. Game thread only.
 	bool bReportedMalformed = false;
+
+	// Set once a value that is not a finite number was logged. Game thread only.
+	bool bReportedNotFinite = false;
+
+	// The status the stream had when it lost its framing, given back once it is found again. Game thread only.
+	EStatus StatusBeforeLostSync = EStatus::Connected;
 
 	// The connection to the camera.
 	FTcpCameraConnection Connection;

@@ -4,6 +4,9 @@
 
 #include "Async/Async.h"
 #include "CameraProperties.h"
+#include "HAL/Event.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
 #include "HAL/RunnableThread.h"
 #include "ILiveLinkClient.h"
 #include "Misc/ScopeLock.h"
@@ -22,6 +25,7 @@ namespace CameraSourceBasePrivate
 FCameraSourceBase::FCameraSourceBase(FSourceTexts&& InTexts)
 	: Texts(MoveTemp(InTexts))
 	, Gate(MakeShared<FGameThreadGate, ESPMode::ThreadSafe>())
+	, HandOffRoomEvent(FPlatformProcess::GetSynchEventFromPool(false))
 {
 	Gate->Owner = this;
 }
@@ -30,13 +34,25 @@ FCameraSourceBase::~FCameraSourceBase()
 {
 	// A source that never started its thread still shuts its gate.
 	CloseGate();
+	FPlatformProcess::ReturnSynchEventToPool(HandOffRoomEvent);
+	HandOffRoomEvent = nullptr;
 }
 
 void FCameraSourceBase::CloseGate()
 {
 	bStopping.store(true);
+	HandOffRoomEvent->Trigger();
 	FScopeLock Lock(&Gate->Lock);
 	Gate->Owner = nullptr;
+}
+
+void FCameraSourceBase::FGameThreadGate::OnSubjectRemoved(FLiveLinkSubjectKey InSubjectKey)
+{
+	FScopeLock ScopeLock(&Lock);
+	if (Owner != nullptr)
+	{
+		Owner->HandleSubjectRemoved(InSubjectKey);
+	}
 }
 
 FCameraSourceBase::FReceiveThread::~FReceiveThread()
@@ -66,6 +82,17 @@ void FCameraSourceBase::SetStatus(EStatus InStatus)
 	Status.store(InStatus);
 }
 
+bool FCameraSourceBase::ChangeStatus(EStatus InFrom, EStatus InTo)
+{
+	return Status.compare_exchange_strong(InFrom, InTo);
+}
+
+void FCameraSourceBase::ReportProtocolError()
+{
+	bProtocolError.store(true);
+	SetStatus(EStatus::ProtocolError);
+}
+
 bool FCameraSourceBase::ReportConnectAttempt(bool bConnected)
 {
 	if (bConnected)
@@ -82,7 +109,11 @@ bool FCameraSourceBase::ReportConnectAttempt(bool bConnected)
 
 void FCameraSourceBase::ReportDisconnected()
 {
-	SetStatus(EStatus::Disconnected);
+	// "Protocol Error" says more about a peer of another protocol than that it hung up.
+	EStatus Current = Status.load();
+	while (Current != EStatus::ProtocolError && !Status.compare_exchange_weak(Current, EStatus::Disconnected))
+	{
+	}
 	UE_LOG(ModuleLog, Warning, TEXT("%s closed the connection"), *SourceMachineName.ToString());
 }
 
@@ -92,6 +123,11 @@ void FCameraSourceBase::ReceiveClient(ILiveLinkClient* InClient, FGuid InSourceG
 {
 	Client = InClient;
 	SourceGuid = InSourceGuid;
+	if (Client != nullptr)
+	{
+		// Bound to the gate's lifetime: the client forgets the binding once the source is gone.
+		Client->OnLiveLinkSubjectRemoved().AddSP(Gate, &FGameThreadGate::OnSubjectRemoved);
+	}
 }
 
 void FCameraSourceBase::InitializeSettings(ULiveLinkSourceSettings* Settings)
@@ -142,6 +178,24 @@ void FCameraSourceBase::OnSettingsChanged(ULiveLinkSourceSettings* Settings, con
 	}
 }
 
+void FCameraSourceBase::Update()
+{
+	bDrainedThisTick = false;
+	if (bDrainDeferred)
+	{
+		bDrainDeferred = false;
+		PostToGameThread([this]() { DrainHandOff(); });
+	}
+}
+
+void FCameraSourceBase::HandleSubjectRemoved(const FLiveLinkSubjectKey& InSubjectKey)
+{
+	if (InSubjectKey.Source == SourceGuid)
+	{
+		EncounteredSubjects.Remove(InSubjectKey.SubjectName.Name);
+	}
+}
+
 // FRunnable interface
 
 bool FCameraSourceBase::Init()
@@ -152,6 +206,7 @@ bool FCameraSourceBase::Init()
 void FCameraSourceBase::Stop()
 {
 	bStopping.store(true);
+	HandOffRoomEvent->Trigger();
 }
 
 void FCameraSourceBase::Exit()
@@ -168,6 +223,105 @@ void FCameraSourceBase::PostToGameThread(TUniqueFunction<void()>&& InWork)
 			Work();
 		}
 	});
+}
+
+int32 FCameraSourceBase::WaitForHandOffRoom(FTimespan InMaxWait)
+{
+	double Deadline = 0.0;
+	for (;;)
+	{
+		if (IsStopping())
+		{
+			return 0;
+		}
+		{
+			FScopeLock Lock(&WaitingData.Lock);
+			if (!IsHandOffFullLocked())
+			{
+				return HandOffCapacity - WaitingData.Bytes.Num();
+			}
+		}
+		const double Now = FPlatformTime::Seconds();
+		Deadline = Deadline > 0.0 ? Deadline : Now + InMaxWait.GetTotalSeconds();
+		if (Now >= Deadline)
+		{
+			return 0;
+		}
+		// The game thread's next batch, or Stop, triggers it.
+		HandOffRoomEvent->Wait(FTimespan::FromSeconds(Deadline - Now));
+	}
+}
+
+bool FCameraSourceBase::IsHandOffFullLocked() const
+{
+	return WaitingData.Bytes.Num() >= HandOffCapacity || WaitingData.PieceEnds.Num() >= HandOffMaxPieces;
+}
+
+bool FCameraSourceBase::HandOffReceived(const uint8* InData, int32 InNum)
+{
+	if (InNum < 0 || (InNum > 0 && InData == nullptr) || IsStopping() || HasProtocolError())
+	{
+		return false;
+	}
+
+	bool bPostDrain = false;
+	{
+		FScopeLock Lock(&WaitingData.Lock);
+		if (InNum > HandOffCapacity - WaitingData.Bytes.Num() || WaitingData.PieceEnds.Num() >= HandOffMaxPieces)
+		{
+			return false;
+		}
+		WaitingData.Bytes.Append(InData, InNum);
+		WaitingData.PieceEnds.Add(WaitingData.Bytes.Num());
+		bPostDrain = !WaitingData.bDrainPosted;
+		WaitingData.bDrainPosted = true;
+	}
+	if (bPostDrain)
+	{
+		PostToGameThread([this]() { DrainHandOff(); });
+	}
+	return true;
+}
+
+void FCameraSourceBase::DrainHandOff()
+{
+	if (IsStopping())
+	{
+		return;
+	}
+	// One batch per client tick: a drain posted while the game thread still works on this tick's
+	// batch waits for the next, so that a camera that fills the hand-off faster than it is decoded
+	// cannot keep the game thread in one frame.
+	if (bDrainedThisTick)
+	{
+		bDrainDeferred = true;
+		return;
+	}
+	bDrainedThisTick = true;
+
+	BatchBytes.Reset();
+	BatchPieceEnds.Reset();
+	bool bWasFull = false;
+	{
+		FScopeLock Lock(&WaitingData.Lock);
+		// Only a full hand-off can have a receive thread waiting for room.
+		bWasFull = IsHandOffFullLocked();
+		Swap(BatchBytes, WaitingData.Bytes);
+		Swap(BatchPieceEnds, WaitingData.PieceEnds);
+		WaitingData.bDrainPosted = false;
+	}
+	if (bWasFull)
+	{
+		HandOffRoomEvent->Trigger();
+	}
+
+	if (!HasProtocolError())
+	{
+		FReceivedBatch Batch;
+		Batch.Bytes = BatchBytes;
+		Batch.PieceEnds = BatchPieceEnds;
+		HandleReceivedBatch(Batch);
+	}
 }
 
 const FName& FCameraSourceBase::CameraMetaDataName()
@@ -192,7 +346,7 @@ void FCameraSourceBase::PushCameraSubject(const FName& SubjectName, const FStrin
 
 void FCameraSourceBase::PushCameraStaticData(const FName& SubjectName)
 {
-	if (Client == nullptr)
+	if (Client == nullptr || HasProtocolError())
 	{
 		return;
 	}
@@ -219,7 +373,7 @@ void FCameraSourceBase::PushCameraStaticData(const FName& SubjectName)
 
 void FCameraSourceBase::PushCameraFrame(const FName& SubjectName, float FocalLength, float Aperture, float FocusDistance, TMap<FName, FString>&& MetaData)
 {
-	if (Client == nullptr)
+	if (Client == nullptr || HasProtocolError())
 	{
 		return;
 	}

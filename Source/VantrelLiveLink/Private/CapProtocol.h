@@ -14,9 +14,22 @@ namespace CapProtocol
 	// Header: uint32 body length, uint8 byte4, uint8 byte5, uint16 command. The length excludes the header.
 	constexpr int32 HeaderSize = 8;
 
-	// The camera's receive buffer and ours: a message (header and body) larger than this cannot be
-	// a real one, so a header announcing it means the byte stream has lost its framing.
+	// The camera's receive buffer and ours.
 	constexpr int32 ReceiveBufferSize = 1024 * 1024;
+
+	// The largest message (header and body) the source keeps whole to decode: the receive buffer, far
+	// above anything a camera sends (a few hundred bytes at most). A larger one under a header that can
+	// be trusted is skipped as it streams past, never held.
+	constexpr int32 MaxMessageSize = ReceiveBufferSize;
+
+	// A header announcing a longer body cannot be right: its length field is damaged, or the stream
+	// is not CAP at all.
+	constexpr uint32 MaxPlausibleBodyLength = 16 * 1024 * 1024;
+
+	// Once the stream has lost its framing, a header is taken as the next message only when its whole
+	// body has been seen to read as CAP values; bodies up to this long are checked, which bounds what
+	// the search holds and the work it does at each byte.
+	constexpr uint32 MaxResyncBodyLength = 1024;
 
 	// byte4 of every message we send.
 	constexpr uint8 Byte4Default = 1;
@@ -33,6 +46,15 @@ namespace CapProtocol
 	constexpr uint16 CommandPassword = 0x0082;       // us: the MD5 answer; camera: value 1 the result, non-zero accepted
 	constexpr uint16 CommandSubscribe = 0x0084;      // us: one u2 value per variable id
 	constexpr uint16 CommandLoginRequired = 0x0087;  // camera: answered with a challenge request
+
+	// The commands a camera sends. A header with any other command is not where a message of the
+	// camera starts: the stream is not CAP, or it has lost its framing.
+	constexpr uint16 CameraCommands[] = {
+		CommandVariableEvent,
+		CommandChallenge,
+		CommandPassword,
+		CommandLoginRequired,
+	};
 
 	// Value type codes: a uint16 in front of every value. Other codes carry no payload.
 	constexpr uint16 ValueTypeS1 = 1;

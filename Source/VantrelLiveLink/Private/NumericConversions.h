@@ -35,4 +35,17 @@ namespace VantrelNumeric
 		constexpr double Largest = static_cast<double>(std::numeric_limits<float>::max());
 		return static_cast<float>(Value > Largest ? Largest : (Value < -Largest ? -Largest : Value));
 	}
+
+	// A camera value as Live Link may carry it: false, leaving OutValue alone, for NaN, an infinity or a
+	// number beyond the float range (which a float could only hold as an infinity).
+	inline bool TryNarrowToFiniteFloat(double Value, float& OutValue)
+	{
+		constexpr double Largest = static_cast<double>(std::numeric_limits<float>::max());
+		if (!(Value >= -Largest && Value <= Largest))
+		{
+			return false;
+		}
+		OutValue = static_cast<float>(Value);
+		return true;
+	}
 }

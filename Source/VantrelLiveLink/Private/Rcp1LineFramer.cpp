@@ -5,14 +5,25 @@
 #include "Rcp1Protocol.h"
 #include "VantrelLiveLinkModule.h"
 
-void FRcp1LineFramer::Feed(const uint8* Data, int32 Num, TFunctionRef<void(const FString& Line)> OnLine)
+bool FRcp1LineFramer::IsForeignByte(uint8 Byte)
 {
-	for (int32 Index = 0; Index < Num; ++Index)
+	return (Byte > 0 && Byte < 0x09) || (Byte > 0x0D && Byte < 0x20) || Byte == 0x7F;
+}
+
+bool FRcp1LineFramer::Feed(const uint8* Data, int32 Num, TFunctionRef<void(const FString& Line)> OnLine)
+{
+	for (int32 Index = 0; Index < Num && !bForeign; ++Index)
 	{
 		const uint8 Byte = Data[Index];
 		if (Byte == 0)
 		{
 			continue;
+		}
+		if (!bSeenText && IsForeignByte(Byte))
+		{
+			bForeign = true;
+			PendingLine.Empty();
+			break;
 		}
 
 		// The rest of a line that grew past the limit is not RCP1: skip it up to its line feed.
@@ -24,6 +35,7 @@ void FRcp1LineFramer::Feed(const uint8* Data, int32 Num, TFunctionRef<void(const
 
 		if (Byte == '\n')
 		{
+			bSeenText = bSeenText || !PendingLine.IsEmpty();
 			OnLine(PendingLine);
 			PendingLine.Reset();
 		}
@@ -38,4 +50,5 @@ void FRcp1LineFramer::Feed(const uint8* Data, int32 Num, TFunctionRef<void(const
 			bDiscardingLine = true;
 		}
 	}
+	return !bForeign;
 }

@@ -13,12 +13,25 @@ FString Rcp1ReplyDecoder::TimecodeFromPacked(int64 Packed)
 	return FString::Printf(TEXT("%02d:%02d:%02d:%02d"), Hours, Minutes, Seconds, Frames);
 }
 
-void Rcp1ReplyDecoder::ApplyReplyLine(const FString& InLine, FCameraData& InOutCameraData, FString& InOutTimecodeText, FString& InOutNameText)
+bool Rcp1ReplyDecoder::ApplyReplyLine(const FString& InLine, FCameraData& InOutCameraData, FString& InOutTimecodeText, FString& InOutNameText)
 {
 	using namespace Rcp1Protocol;
 
+	bool bAllFinite = true;
 	auto AsInteger = [](const FString& Field) { return static_cast<float>(FCString::Atoi(*Field)); };
-	auto AsDecimal = [](const FString& Field) { return static_cast<float>(FCString::Atof(*Field)); };
+	// Scales are at most 1, so a finite reading stays finite.
+	auto StoreDecimal = [&bAllFinite](float& OutValue, const FString& Field, float Scale)
+	{
+		const float Value = FCString::Atof(*Field);
+		if (FMath::IsFinite(Value))
+		{
+			OutValue = Value * Scale;
+		}
+		else
+		{
+			bAllFinite = false;
+		}
+	};
 
 	TArray<FString> Lines;
 	InLine.ParseIntoArrayLines(Lines, true);
@@ -47,15 +60,15 @@ void Rcp1ReplyDecoder::ApplyReplyLine(const FString& InLine, FCameraData& InOutC
 			}
 			else if (Id.Equals(FocusNear, ESearchCase::IgnoreCase))
 			{
-				InOutCameraData.focusNear = AsDecimal(Value);
+				StoreDecimal(InOutCameraData.focusNear, Value, 1.0f);
 			}
 			else if (Id.Equals(FocusFar, ESearchCase::IgnoreCase))
 			{
-				InOutCameraData.focusFar = AsDecimal(Value);
+				StoreDecimal(InOutCameraData.focusFar, Value, 1.0f);
 			}
 			else if (Id.Equals(ShutterAngle, ESearchCase::IgnoreCase))
 			{
-				InOutCameraData.shutterSpeed = AsDecimal(Value) * ShutterAngleScale;
+				StoreDecimal(InOutCameraData.shutterSpeed, Value, ShutterAngleScale);
 			}
 			else if (Id.Equals(Genlock, ESearchCase::IgnoreCase))
 			{
@@ -63,7 +76,7 @@ void Rcp1ReplyDecoder::ApplyReplyLine(const FString& InLine, FCameraData& InOutC
 			}
 			else if (Id.Equals(Tint, ESearchCase::IgnoreCase))
 			{
-				InOutCameraData.tint = AsDecimal(Value) * TintScale;
+				StoreDecimal(InOutCameraData.tint, Value, TintScale);
 			}
 			else if (Id.Equals(Record, ESearchCase::IgnoreCase))
 			{
@@ -71,11 +84,11 @@ void Rcp1ReplyDecoder::ApplyReplyLine(const FString& InLine, FCameraData& InOutC
 			}
 			else if (Id.Equals(Aperture, ESearchCase::IgnoreCase))
 			{
-				InOutCameraData.aperture = AsDecimal(Value) * ApertureScale;
+				StoreDecimal(InOutCameraData.aperture, Value, ApertureScale);
 			}
 			else if (Id.Equals(FocalLength, ESearchCase::IgnoreCase))
 			{
-				InOutCameraData.zoom = AsDecimal(Value) * FocalLengthScale;
+				StoreDecimal(InOutCameraData.zoom, Value, FocalLengthScale);
 			}
 			else if (Id.Equals(Timecode, ESearchCase::IgnoreCase))
 			{
@@ -87,4 +100,5 @@ void Rcp1ReplyDecoder::ApplyReplyLine(const FString& InLine, FCameraData& InOutC
 		Name.RemoveFromStart(ReplyHeaderPrefix, ESearchCase::IgnoreCase);
 		InOutNameText = MoveTemp(Name);
 	}
+	return bAllFinite;
 }

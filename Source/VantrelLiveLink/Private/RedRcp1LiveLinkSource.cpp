@@ -47,13 +47,12 @@ uint32 FRedRcp1LiveLinkSource::Run()
 	}
 	sendRequests();
 
-	const auto PostRead = [this](const uint8* Data, int32 Num)
-	{
-		PostToGameThread([this, Packet = MakeShared<TArray<uint8>, ESPMode::ThreadSafe>(Data, Num)]() { HandleReceivedData(Packet); });
-	};
+	const auto HandOffRead = [this](const uint8* Data, int32 Num) { HandOffReceived(Data, Num); };
 	while (!IsStopping())
 	{
-		if (Connection.ReceiveOnce(WaitTime, PostRead) == ETcpReceiveResult::Closed)
+		// While the game thread has not taken what waits, the camera's bytes stay in the socket.
+		const int32 Room = WaitForHandOffRoom(WaitTime);
+		if (Room > 0 && Connection.ReceiveOnce(WaitTime, Room, HandOffRead) == ETcpReceiveResult::Closed)
 		{
 			ReportDisconnected();
 			break;
@@ -109,21 +108,72 @@ void FRedRcp1LiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMod
 	{
 		return;
 	}
+	FString NameText;
+	if (DecodeRead(ReceivedData->GetData(), ReceivedData->Num(), NameText))
+	{
+		PushSubject(NameText);
+	}
+}
 
-	// The frame's "name" is field 0 of the read's last reply line, or the subject name when it has none.
-	bool bAnyLine = false;
-	FString NameText = SubjectName;
-	Framer.Feed(ReceivedData->GetData(), ReceivedData->Num(), [this, &bAnyLine, &NameText](const FString& Line)
+void FRedRcp1LiveLinkSource::HandleReceivedBatch(const FReceivedBatch& InBatch)
+{
+	// One push for the batch, named as the last read that completed a line would have named it.
+	FString NameText;
+	bool bPush = false;
+	InBatch.ForEachPiece([this, &NameText, &bPush](const uint8* Data, int32 Num)
 	{
-		bAnyLine = true;
-		Rcp1ReplyDecoder::ApplyReplyLine(Line, CameraData, TimecodeText, NameText);
+		FString ReadName;
+		if (DecodeRead(Data, Num, ReadName))
+		{
+			NameText = MoveTemp(ReadName);
+			bPush = true;
+		}
 	});
-	if (!bAnyLine)
+	if (bPush)
 	{
-		return;
+		PushSubject(NameText);
+	}
+}
+
+bool FRedRcp1LiveLinkSource::DecodeRead(const uint8* Data, int32 Num, FString& OutNameText)
+{
+	if (HasProtocolError())
+	{
+		return false;
 	}
 
-	const float FocusDistance = CameraData.focusNear + (CameraData.focusFar - CameraData.focusNear) * 0.5f;
+	bool bAnyLine = false;
+	bool bAllFinite = true;
+	OutNameText = SubjectName;
+	const bool bRcp1 = Framer.Feed(Data, Num, [this, &bAnyLine, &bAllFinite, &OutNameText](const FString& Line)
+	{
+		bAnyLine = true;
+		bAllFinite = Rcp1ReplyDecoder::ApplyReplyLine(Line, CameraData, TimecodeText, OutNameText) && bAllFinite;
+	});
+	if (!bRcp1)
+	{
+		ReportProtocolError();
+		UE_LOG(ModuleLog, Warning, TEXT("%s does not speak RCP1 (it sends bytes that are not text): nothing more from it is used"),
+			*Connection.GetEndpoint().ToString());
+		return false;
+	}
+	if (!bAllFinite && !bReportedNotFinite)
+	{
+		bReportedNotFinite = true;
+		UE_LOG(ModuleLog, Warning, TEXT("%s sent a value that is not a finite number: not used (later ones are not logged)"),
+			*Connection.GetEndpoint().ToString());
+	}
+	return bAnyLine;
+}
+
+void FRedRcp1LiveLinkSource::PushSubject(const FString& NameText)
+{
+	// Halfway between the limits; in double precision only when the float difference would overflow.
+	float FocusDistance = CameraData.focusNear + (CameraData.focusFar - CameraData.focusNear) * 0.5f;
+	if (!FMath::IsFinite(FocusDistance))
+	{
+		FocusDistance = static_cast<float>(0.5 * (static_cast<double>(CameraData.focusNear) + static_cast<double>(CameraData.focusFar)));
+	}
 	PushCameraSubject(SubjectFName, NameText, CameraData.zoom, CameraData.aperture, FocusDistance, &TimecodeText);
 }
 

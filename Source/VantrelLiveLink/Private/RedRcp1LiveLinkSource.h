@@ -21,7 +21,19 @@ public:
 	// Game thread: decodes one read from the camera and pushes the subject.
 	void HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> ReceivedData);
 
+	// Game thread: decodes the reads that came since the last batch, each as HandleReceivedData would,
+	// and pushes the subject once.
+	virtual void HandleReceivedBatch(const FReceivedBatch& InBatch) override;
+
 private:
+	// Decodes one read of the camera's stream; true when it completed a line, and then OutNameText is
+	// field 0 of its last reply line (the subject name when it has none). False also once the peer
+	// turned out not to speak RCP1.
+	bool DecodeRead(const uint8* Data, int32 Num, FString& OutNameText);
+
+	// The last known values, as the camera subject, with NameText as the frame's "name".
+	void PushSubject(const FString& NameText);
+
 	// Receive thread: the "I" batch, a pause, then the "G" batch.
 	void sendRequests();
 	void sendRcp1MsgIRequest(FString ParamId);
@@ -41,6 +53,9 @@ private:
 
 	// The latest POSTTC timecode, pushed as the frame's "timecode" metadata.
 	FString TimecodeText = TEXT("0:0:0:0");
+
+	// Set once a value that is not a finite number was logged. Game thread only.
+	bool bReportedNotFinite = false;
 
 	// The connection to the camera.
 	FTcpCameraConnection Connection;

@@ -86,11 +86,15 @@ bool FTcpCameraConnection::Connect()
 	return false;
 }
 
-ETcpReceiveResult FTcpCameraConnection::ReceiveOnce(FTimespan InWaitTime, TFunctionRef<void(const uint8* Data, int32 Num)> OnBytes)
+ETcpReceiveResult FTcpCameraConnection::ReceiveOnce(FTimespan InWaitTime, int32 InMaxBytes, TFunctionRef<void(const uint8* Data, int32 Num)> OnBytes)
 {
 	if (Socket == nullptr)
 	{
 		return ETcpReceiveResult::Closed;
+	}
+	if (InMaxBytes <= 0)
+	{
+		return ETcpReceiveResult::Nothing;
 	}
 	if (!Socket->Wait(ESocketWaitConditions::WaitForRead, InWaitTime))
 	{
@@ -100,7 +104,7 @@ ETcpReceiveResult FTcpCameraConnection::ReceiveOnce(FTimespan InWaitTime, TFunct
 	// Readable: bytes, the camera's close or an error. A read that fails is the end of the connection;
 	// one that succeeds with nothing was a wake-up without cause.
 	int32 BytesRead = 0;
-	if (!Socket->Recv(RecvBuffer.GetData(), RecvBuffer.Num(), BytesRead))
+	if (!Socket->Recv(RecvBuffer.GetData(), FMath::Min(RecvBuffer.Num(), InMaxBytes), BytesRead))
 	{
 		return ETcpReceiveResult::Closed;
 	}

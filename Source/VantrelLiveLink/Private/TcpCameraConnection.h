@@ -43,8 +43,9 @@ public:
 	// refuses it, does not answer within the time limit, or the source stops first.
 	bool Connect();
 
-	// Receive thread: waits up to InWaitTime for bytes and hands what one read gives to OnBytes.
-	ETcpReceiveResult ReceiveOnce(FTimespan InWaitTime, TFunctionRef<void(const uint8* Data, int32 Num)> OnBytes);
+	// Receive thread: waits up to InWaitTime for bytes and hands what one read of at most InMaxBytes
+	// gives to OnBytes; what it does not read stays in the socket.
+	ETcpReceiveResult ReceiveOnce(FTimespan InWaitTime, int32 InMaxBytes, TFunctionRef<void(const uint8* Data, int32 Num)> OnBytes);
 
 	// Any thread: sends all Num bytes, as one piece: sends from other threads wait until it is out.
 	// False when the connection failed, the camera took nothing for too long, or the source
