@@ -272,36 +272,38 @@ TEST_F(BlackmagicSource, MessagesMissingAFieldChangeNothing)
 	EXPECT_EQ(Frame.PropertyValues[ColorTemperature], 3200.0f);
 }
 
-// Messages that arrive ahead of the subscribe answer: only the empty object is a JSON object, and it pushes
-// static data and a frame of the values as they start.
+// Only a JSON object pushes: the empty one static data and a frame of the values as they start. The messages are
+// handed over as the WebSocket hands them, one by one and then the push, to a source whose camera never answers.
 TEST_F(BlackmagicSource, OnlyJsonObjectsArePushed)
 {
+	// A port the camera had and gave up: nothing listens there.
 	StartCamera();
-	AddSource();
-	// The source subscribes in the engine frame that raises its connected event; none has run yet.
-	ASSERT_TRUE(Camera->WaitFor([this] { return Camera->IsClientConnected(); }, std::chrono::seconds(10)));
-	for (const char* Text : { "[1,2]", "[{}]", "not json", "", "{\"type\":\"event\"", "{}" })
-	{
-		ASSERT_TRUE(Camera->SendText(Text)) << Text;
-	}
+	const std::string Address = CameraAddress();
+	Camera->Stop();
+	ConstructSource(Address, "Blackmagic@");
+	AddToClient();
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Error Connecting"; }));
 
-	// The client may apply the subscribe answer in the same frame: the empty object's frame is the oldest.
+	for (const char* Text : { "[1,2]", "[{}]", "not json", "", "{\"type\":\"event\"" })
+	{
+		Source->HandleReceivedData(MakeShared<FString, ESPMode::ThreadSafe>(FString(UTF8_TO_TCHAR(Text))));
+	}
+	Source->PushPendingFrames();
+	RunFrame();
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+
+	Source->HandleReceivedData(MakeShared<FString, ESPMode::ThreadSafe>(TEXT("{}")));
+	Source->PushPendingFrames();
 	ASSERT_TRUE(WaitForFramesReceived(1));
 	FLiveLinkCameraStaticData Static;
 	ASSERT_TRUE(GetCameraStaticData(Key, Static));
 	ExpectCameraStaticData(Static);
-	const TArray<FLiveLinkFrameDataStruct> Frames = Client->GetFrames(Key);
-	ASSERT_FALSE(Frames.IsEmpty());
-	const FLiveLinkCameraFrameData Frame = *Frames[0].Cast<FLiveLinkCameraFrameData>();
+	const FLiveLinkCameraFrameData Frame = LatestFrame();
 	EXPECT_EQ(Frame.PropertyValues, TArray<float>({ 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }));
 	EXPECT_EQ(Frame.FocalLength, 0.0f);
-	EXPECT_EQ(MetaData(Frame, TEXT("name")), "Blackmagic@" + CameraAddress());
+	EXPECT_EQ(MetaData(Frame, TEXT("name")), "Blackmagic@" + Address);
 	EXPECT_EQ(MetaData(Frame, TEXT("timecode")), "00:00:00:00");
-
-	// The subscribe answer came after them all: its frame is the second.
-	ASSERT_TRUE(WaitUntil([this] { return LatestFrame().PropertyValues[Iso] == 800.0f; }));
-	EXPECT_EQ(FramesReceived(), 2);
-	EXPECT_EQ(Client->GetNumFramesDropped(), 0);
+	EXPECT_EQ(FramesReceived(), 1);
 }
 
 // Before Live Link hands the source its client, a message stores its values and pushes nothing.
@@ -321,8 +323,9 @@ TEST_F(BlackmagicSource, MessagesBeforeReceiveClientUpdateValuesButPushNothing)
 	RunFrame();
 	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
 
-	// The next message, handed over as the message handler hands it, pushes what the answer stored.
+	// The next message, handed over as the WebSocket hands it, pushes what the answer stored.
 	Source->HandleReceivedData(MakeShared<FString, ESPMode::ThreadSafe>(TEXT("{}")));
+	Source->PushPendingFrames();
 	ASSERT_TRUE(WaitForFramesReceived(1));
 	const FLiveLinkCameraFrameData Frame = LatestFrame();
 	EXPECT_EQ(Frame.PropertyValues[Iso], 1600.0f);
@@ -388,17 +391,20 @@ TEST_F(BlackmagicSource, SubjectFillsItsFrameBuffer)
 	}
 }
 
-// Stopping only sets the flag: the WebSocket stays open and its messages are still pushed.
-TEST_F(BlackmagicSource, MessagesAfterAShutdownRequestArePushed)
+// Stopping leaves the WebSocket open, but what the camera sends from then on is neither decoded nor pushed.
+TEST_F(BlackmagicSource, MessagesAfterAShutdownRequestAreSkipped)
 {
 	ConnectAndTakeSubscribeAnswer();
+	const int64 Before = FramesReceived();
 	EXPECT_TRUE(Source->RequestSourceShutdown());
 	EXPECT_FALSE(Source->IsSourceStillValid());
 
 	Camera->SetIso(6400);
 	ASSERT_TRUE(Camera->SendPropertyChange("/video/iso"));
-	ASSERT_TRUE(WaitForFramesReceived(2));
-	EXPECT_EQ(LatestFrame().PropertyValues[Iso], 6400.0f);
+	ASSERT_TRUE(WaitUntil([this] { return Camera->GetEventsSent() >= 1; }));
+	RunFramesFor(QuietSeconds);
+	EXPECT_EQ(FramesReceived(), Before);
+	EXPECT_EQ(LatestFrame().PropertyValues[Iso], 800.0f);
 	EXPECT_TRUE(Camera->IsClientConnected());
 }
 

@@ -32,9 +32,8 @@ namespace
 		return FSimJsonObject().String("type", Type).String("id", Id).Raw("cur", "{\"val\":" + Value + "}").ToString();
 	}
 
-	// Frames pushed for the camera's default answers: one for its "rcp_config", one for each of the twelve
-	// values except "CAMERA_ID", which goes out under the camera's id.
-	constexpr int64 DefaultAnswerFrames = 12;
+	// The camera's answers to the twelve parameter requests.
+	constexpr uint64 DefaultAnswers = 12;
 
 	// A value scaled as the source scales it: in double from the integer, then rounded to float.
 	float Scaled(int64 Value, double Scale)
@@ -58,12 +57,28 @@ protected:
 		AddToClient();
 	}
 
+	// Waits until everything the camera sent so far is in the subject. The source pushes once for the
+	// messages a frame hands it, so frames do not count messages: the camera sends a "TIMECODE" text that
+	// no message carried before, and the frame that carries it comes after everything sent before it.
+	void Sync()
+	{
+		const std::string Marker = "sync " + std::to_string(++SyncCount);
+		ASSERT_TRUE(Camera->SendText(FSimJsonObject().String("type", "rcp_cur_str").String("id", "TIMECODE")
+			.Raw("display", FSimJsonObject().String("str", Marker).ToString()).ToString()));
+		ASSERT_TRUE(WaitUntil([this, &Marker]
+		{
+			FLiveLinkCameraFrameData Frame;
+			return GetCameraFrame(Key, Frame) && MetaData(Frame, TEXT("TIMECODE")) == Marker;
+		})) << Marker;
+	}
+
 	// Connects and waits until every default answer is in the subject.
 	void ConnectAndTakeDefaultAnswers(const std::string& Address)
 	{
 		StartCamera(Address);
 		AddSource(Address);
-		ASSERT_TRUE(WaitForFramesReceived(DefaultAnswerFrames));
+		ASSERT_TRUE(WaitUntil([this] { return Camera->GetValueMessagesSent() >= DefaultAnswers; }));
+		Sync();
 	}
 
 	// Lets the camera send Text, then waits until its frame is in the subject.
@@ -80,6 +95,8 @@ protected:
 		ASSERT_TRUE(Camera->SendValue(Id));
 		ASSERT_TRUE(WaitForFramesReceived(Before + 1)) << Id;
 	}
+
+	int32 SyncCount = 0;
 
 	std::vector<std::string> SubjectNames() const
 	{
@@ -162,7 +179,8 @@ TEST_F(RedRcpSource, DefaultAnswersReachTheSubject)
 	EXPECT_EQ(Frame.Aperture, Scaled(56, 0.1));
 	EXPECT_EQ(Frame.FocalLength, 50.0f);
 	EXPECT_EQ(MetaData(Frame, TEXT("name")), "RED@" + Address);
-	EXPECT_EQ(Frame.MetaData.StringMetaData.Num(), 1);
+	EXPECT_EQ(MetaData(Frame, TEXT("TIMECODE")), "sync 1");
+	EXPECT_EQ(Frame.MetaData.StringMetaData.Num(), 2);
 }
 
 // Each row is one message from the camera; the rows run in order on one connection, so a row sees what the
@@ -199,7 +217,8 @@ TEST_F(RedRcpSource, IntegerValuesConvertIntoTheFrame)
 	Camera->SetIntValue("FOCUS_DIST_NEAR", 0);
 	Camera->SetIntValue("FOCUS_DIST_FAR", 0);
 	AddSource(Address);
-	ASSERT_TRUE(WaitForFramesReceived(DefaultAnswerFrames));
+	ASSERT_TRUE(WaitUntil([this] { return Camera->GetValueMessagesSent() >= DefaultAnswers; }));
+	Sync();
 	ASSERT_EQ(LatestFrame().FocusDistance, 0.0f);
 
 	for (const FCase& Case : Cases)
@@ -360,7 +379,7 @@ TEST_F(RedRcpSource, RemovalWhileTheCameraFloodsMessages)
 	StartCamera(Address);
 	Camera->SetUpdateRate(5000.0);
 	AddSource(Address);
-	ASSERT_TRUE(WaitForFramesReceived(DefaultAnswerFrames + 100));
+	ASSERT_TRUE(WaitUntil([this] { return Camera->GetValueMessagesSent() >= DefaultAnswers + 100 && FramesReceived() > 0; }));
 
 	RemoveFromClient();
 	EXPECT_TRUE(Client->GetSourceGuids().IsEmpty());

@@ -14,6 +14,9 @@
 
 namespace WebSocketSourceTest
 {
+	// How long a test runs frames watching for something that must not happen.
+	constexpr double QuietSeconds = 0.2;
+
 	// Lines as the engine's JSON writer joins them: CR LF between lines, none after the last.
 	inline std::string CrLfLines(std::initializer_list<std::string> Lines)
 	{
@@ -65,6 +68,17 @@ protected:
 		Client->RemoveSource(Guid);
 		Source.Reset();
 		RunFrame();
+	}
+
+	// Runs engine frames for Seconds.
+	void RunFramesFor(double Seconds)
+	{
+		const double Deadline = FPlatformTime::Seconds() + Seconds;
+		while (FPlatformTime::Seconds() < Deadline)
+		{
+			RunFrame();
+			FEngineLoopStandIn::WaitForWork(SourceTest::FrameWaitSeconds);
+		}
 	}
 
 	// The subject's newest frame; a default frame (and a failure) when it has none.

@@ -2,6 +2,7 @@
 
 #include "WebSocketNetwork.h"
 
+#include "Misc/EngineLoopStandIn.h"
 #include "WebSocketsBoost.h"
 
 #include <algorithm>
@@ -160,6 +161,7 @@ FWebSocketConnection::~FWebSocketConnection() = default;
 
 void FWebSocketConnection::Start()
 {
+	bStarted = true;
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
 		Outgoing.clear();
@@ -171,10 +173,9 @@ void FWebSocketConnection::Start()
 	if (!ParseWebSocketUrl(Url, ParsedAddress, Error))
 	{
 		FWebSocketEvent Event;
-		Event.Socket = Owner;
 		Event.Type = EWebSocketEventType::ConnectionError;
 		Event.Payload = MoveTemp(Error);
-		Network->PushEvent(MoveTemp(Event));
+		PushEvent(MoveTemp(Event));
 		return;
 	}
 
@@ -193,6 +194,14 @@ void FWebSocketConnection::Start()
 				Self->OnResolved(Error, MoveTemp(Results));
 			});
 	});
+}
+
+std::deque<FWebSocketEvent> FWebSocketConnection::TakeEvents()
+{
+	std::deque<FWebSocketEvent> Taken;
+	std::lock_guard<std::mutex> Lock(EventMutex);
+	Taken.swap(Events);
+	return Taken;
 }
 
 void FWebSocketConnection::QueueMessage(std::string Data, bool bIsBinary)
@@ -221,18 +230,7 @@ bool FWebSocketConnection::RequestClose(int32 Code, std::string Reason)
 
 void FWebSocketConnection::Abandon()
 {
-	Network->Post([Self = shared_from_this()]
-	{
-		// As the engine's manager keeps a closing socket until its handshake is done, a close asked for
-		// before the WebSocket was released still reaches the peer (bounded by the stream's handshake
-		// timeout); its event has no one to go to and is dropped.
-		if (Self->bOpen && !Self->bFinished && Self->IsCloseRequested())
-		{
-			Self->PumpWrites();
-			return;
-		}
-		Self->Teardown();
-	});
+	Network->Post([Self = shared_from_this()] { Self->Teardown(); });
 }
 
 void FWebSocketConnection::Teardown()
@@ -486,6 +484,15 @@ void FWebSocketConnection::Finish(EWebSocketFinish Kind, int32 StatusCode, std::
 
 void FWebSocketConnection::PushEvent(FWebSocketEvent&& Event)
 {
-	Event.Socket = Owner;
-	Network->PushEvent(MoveTemp(Event));
+	bool bWasEmpty;
+	{
+		std::lock_guard<std::mutex> Lock(EventMutex);
+		bWasEmpty = Events.empty();
+		Events.push_back(MoveTemp(Event));
+	}
+	// One wake per batch: the frame it starts takes everything queued until then.
+	if (bWasEmpty)
+	{
+		FEngineLoopStandIn::Wake();
+	}
 }
