@@ -33,19 +33,23 @@ namespace
 class WebSocketsTests : public ::testing::Test
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("WebSockets")), nullptr);
-	}
-
-	static void TearDownTestSuite()
-	{
-		FModuleManager::Get().UnloadModule(TEXT("WebSockets"));
-	}
-
 	void SetUp() override
 	{
-		// This thread runs the frames, so it is the game thread; no wake-up is left from an earlier test.
+		ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("WebSockets")), nullptr);
+		DrainWakes();
+	}
+
+	void TearDown() override
+	{
+		// The module holds the WebSockets a test left connected: its shutdown drops their connections at once,
+		// so that none of them raises an event (or wakes the loop) in the next test.
+		FModuleManager::Get().UnloadModule(TEXT("WebSockets"));
+		DrainWakes();
+	}
+
+	/** This thread runs the frames, so it is the game thread; no wake-up is left from before. */
+	static void DrainWakes()
+	{
 		do
 		{
 			FEngineLoopStandIn::Tick();
