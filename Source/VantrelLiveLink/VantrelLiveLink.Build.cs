@@ -30,9 +30,6 @@ public class VantrelLiveLink : ModuleRules
 			"Networking",
 			"Sockets",
 			"WebSockets",
-			"Slate",
-			"SlateCore",
-			"LiveLinkLens",
 		});
 	}
 }
