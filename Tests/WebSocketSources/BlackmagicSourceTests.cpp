@@ -445,3 +445,144 @@ TEST_F(BlackmagicSource, RemovalWhileConnecting)
 	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
 	EXPECT_EQ(Camera->GetSubscribeCount(), 0);
 }
+
+// The engine's WebSockets connect on the game thread only (the stand-in's Connect fails a check anywhere
+// else): the source's thread hands the connect over, and it happens when the game thread runs its tasks.
+TEST_F(BlackmagicSource, ConnectsOnTheGameThread)
+{
+	StartCamera();
+	AddSource();
+
+	ASSERT_TRUE(FEngineLoopStandIn::WaitForWork(WaitTimeoutSeconds));
+	EXPECT_EQ(Camera->GetConnectionCount(), 0);
+	ASSERT_TRUE(RunGameThreadTasksUntil([this] { return Camera->GetConnectionCount() == 1; }));
+	EXPECT_EQ(StatusOf(*Source), "Setup") << "no frame has raised the connected event yet";
+
+	ASSERT_TRUE(WaitUntil([this] { return Camera->GetSubscribeCount() == 1; }));
+}
+
+// Removed while its WebSocket connects: the source closes it, the camera gets a normal closure and no
+// subscription, since no handler of the destroyed source runs.
+TEST_F(BlackmagicSource, RemovalWhileConnectingLeavesNoOpenConnection)
+{
+	StartCamera();
+	AddSource();
+	ASSERT_TRUE(RunGameThreadTasksUntil([this] { return Camera->GetConnectionCount() == 1; }));
+
+	RemoveFromClient();
+	ASSERT_TRUE(WaitForCameraDisconnect());
+	EXPECT_FALSE(Camera->IsClientConnected());
+	EXPECT_EQ(Camera->GetLastClientCloseCode(), 1000);
+	EXPECT_EQ(Camera->GetSubscribeCount(), 0);
+}
+
+// Each number a property stores, in the engine's reader: a text that is no number, NaN and infinities store
+// nothing, and neither does an integer beyond 32 bits; a numeric text counts as its number (an integer field
+// rounds "800.6" to 801, as the engine rounds a number it reads as an integer).
+TEST_F(BlackmagicSource, NumbersThatAreNotNumbersChangeNothing)
+{
+	struct FField
+	{
+		const char* Path;
+		std::string (*Value)(const std::string& Number);
+		bool (*Stored)(const FLiveLinkCameraFrameData&);  // what "800.6" stores
+	};
+	const FField Fields[] = {
+		{ "/lens/focus", [](const std::string& N) { return "{\"normalised\":" + N + "}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.FocusDistance == 800.6f && F.PropertyValues[FocusFar] == 800.6f; } },
+		{ "/lens/zoom", [](const std::string& N) { return "{\"focalLength\":" + N + ",\"normalised\":0.5}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.FocalLength == 800.6f; } },
+		{ "/lens/iris", [](const std::string& N) { return "{\"apertureNumber\":4,\"apertureStop\":" + N + ",\"continuousApertureAutoExposure\":false}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.Aperture == 800.6f; } },
+		{ "/video/iso", [](const std::string& N) { return "{\"iso\":" + N + "}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Iso] == 801.0f; } },
+		{ "/video/shutter", [](const std::string& N) { return "{\"shutterSpeed\":" + N + ",\"continuousShutterAutoExposure\":false}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[ExposureAngle] == 800.6f; } },
+		{ "/video/shutter", [](const std::string& N) { return "{\"shutterAngle\":" + N + ",\"continuousShutterAutoExposure\":false}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[ExposureAngle] == 800.6f; } },
+		{ "/video/whiteBalance", [](const std::string& N) { return "{\"whiteBalance\":" + N + "}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[ColorTemperature] == 801.0f; } },
+		{ "/video/whiteBalanceTint", [](const std::string& N) { return "{\"whiteBalanceTint\":" + N + "}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Tint] == 801.0f; } },
+		{ "/transports/0/timecode", [](const std::string& N) { return "{\"timecode\":" + N + "}"; },
+			[](const FLiveLinkCameraFrameData& F) { return MetaData(F, TEXT("timecode")) == "00:00:03:21"; } },
+	};
+	const char* NotNumbers[] = { "\"abc\"", "NaN", "-NaN", "1e400", "-1e400", "\"\"", "null", "{}" };
+
+	ConnectAndTakeSubscribeAnswer();
+	const FPushedValues Before(LatestFrame());
+	for (const FField& Field : Fields)
+	{
+		for (const char* Number : NotNumbers)
+		{
+			SCOPED_TRACE(std::string(Field.Path) + " " + Number);
+			SendAndTake(Event(Field.Path, Field.Value(Number)));
+			EXPECT_EQ(FPushedValues(LatestFrame()), Before);
+		}
+	}
+	SendAndTake(Event("/video/iso", "{\"iso\":1e12}"));
+	EXPECT_EQ(FPushedValues(LatestFrame()), Before);
+
+	for (const FField& Field : Fields)
+	{
+		SCOPED_TRACE(Field.Path);
+		SendAndTake(Event(Field.Path, Field.Value("\"800.6\"")));
+		EXPECT_TRUE(Field.Stored(LatestFrame()));
+	}
+}
+
+// An address whose subject name Live Link would refuse: the source says so, connects to nothing and pushes
+// nothing, and no check is reached.
+TEST_F(BlackmagicSource, AddressTooLongForASubjectName)
+{
+	FTestLog Log;
+	Source = MakeShared<FBlackmagicSource>(FString(UTF8_TO_TCHAR(LongText(2000).c_str())));
+	EXPECT_EQ(StatusOf(*Source), "Invalid Address");
+	EXPECT_FALSE(Source->IsSourceStillValid());
+	EXPECT_EQ(Log.CountContaining(TEXT("address of 2000 characters")), 1);
+
+	Guid = Client->AddSource(Source);
+	RunFramesFor(QuietSeconds);
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+}
+
+// Removed while the camera sends as fast as its connection takes: the source is gone in the frame that removes
+// it, and the camera sees the connection end well within a second.
+TEST_F(BlackmagicSource, RemovalDuringAFloodIsDoneWithinASecond)
+{
+	ConnectAndTakeSubscribeAnswer();
+	const int64 FramesBefore = FramesReceived();
+	FCameraFlood Flood(*Camera, [](uint64_t Index) { return Event("/video/iso", "{\"iso\":" + std::to_string(100 + Index % 100000) + "}"); });
+	ASSERT_TRUE(WaitUntil([&Flood, this, FramesBefore] { return Flood.GetOffered() > 20000 && FramesReceived() > FramesBefore + 10; }));
+
+	const TWeakPtr<FBlackmagicSource> Weak = Source;
+	const double Start = FPlatformTime::Seconds();
+	RemoveFromClient();
+	EXPECT_FALSE(Weak.IsValid());
+	EXPECT_TRUE(WaitUntil([this] { return !Camera->IsClientConnected(); }, 1.0));
+	EXPECT_LT(FPlatformTime::Seconds() - Start, 1.0);
+}
+
+// A peer at the camera's path that speaks something else: after a few of its messages the source shows a
+// protocol error, ends the connection and pushes nothing more.
+TEST_F(BlackmagicSource, PeerOfAnotherProtocolShowsAProtocolError)
+{
+	std::vector<std::string> Greeting;
+	for (int32 Index = 0; Index < 20; ++Index)
+	{
+		Greeting.push_back(Index % 2 == 0 ? "HELLO " + std::to_string(Index) : "{\"type\":\"rcp_cur_int\",\"id\":\"ISO\",\"cur\":{\"val\":" + std::to_string(Index) + "}}");
+	}
+	auto Peer = std::make_unique<FForeignPeer>(Greeting);
+	ASSERT_TRUE(Peer->Start("127.0.0.1", 0, FSimulatedBlackmagicCamera::Path));
+	FTestLog Log;
+	ConstructSource("127.0.0.1:" + std::to_string(Peer->GetPort()), "Blackmagic@");
+	AddToClient();
+
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Protocol Error"; }));
+	const int64 Frames = FramesReceived();
+	ASSERT_TRUE(WaitUntil([&Peer] { return Peer->GetDisconnectCount() == 1; }));
+	RunFramesFor(QuietSeconds);
+	EXPECT_EQ(StatusOf(*Source), "Protocol Error");
+	EXPECT_EQ(FramesReceived(), Frames);
+	EXPECT_EQ(Log.CountContaining(TEXT("is no Blackmagic camera")), 1);
+}
