@@ -180,3 +180,23 @@ TEST_F(WebSocketBehaviour, AWebSocketConnectsAgainOnceItsConnectionEnded)
 		EXPECT_EQ(RefusedLog.Lines.back().rfind("Error: ", 0), 0u) << RefusedLog.Lines.back();
 	}
 }
+
+// Whether messages are raised at all is decided at Connect, by whether OnMessage is bound then.
+TEST_F(WebSocketBehaviour, MessagesReachOnlyHandlersBoundBeforeConnect)
+{
+	TSharedRef<IWebSocket> Socket = Create(Server.Url());
+	bool bConnected = false;
+	Socket->OnConnected().AddLambda([&bConnected] { bConnected = true; });
+	Socket->Connect();
+	std::vector<FString> Late;
+	Socket->OnMessage().AddLambda([&Late](const FString& Message) { Late.push_back(Message); });
+	ASSERT_TRUE(WaitUntil([&bConnected] { return bConnected; }));
+
+	Server.SendText("unheard");
+	ASSERT_TRUE(WaitUntil([this] { return Server.Sent() == 1; }));
+	RunFramesFor(QuietSeconds);
+	EXPECT_TRUE(Late.empty());
+	Socket->OnMessage().Clear();
+	Socket->OnConnected().Clear();
+	Socket->Close();
+}

@@ -85,7 +85,9 @@ void FBeastWebSocket::Connect()
 		}
 		Current = Connection;
 	}
-	Current->Start();
+	// As the engine's: whether messages are raised at all is decided here, by what is bound now.
+	bWantsRawMessages = RawMessageEvent.IsBound();
+	Current->Start(MessageEvent.IsBound(), bWantsRawMessages);
 	Manager->StartProcessing(AsShared());
 }
 
@@ -151,14 +153,17 @@ bool FBeastWebSocket::GameThreadTick()
 				{
 					break;
 				}
-				RawMessageEvent.Broadcast(Event.Payload.data(), SIZE_T(Event.Payload.size()), SIZE_T(0));
+				if (Event.bIsBinary || bWantsRawMessages)
+				{
+					RawMessageEvent.Broadcast(Event.Payload.data(), SIZE_T(Event.Payload.size()), SIZE_T(0));
+				}
 				if (Event.bIsBinary)
 				{
 					BinaryMessageEvent.Broadcast(Event.Payload.data(), SIZE_T(Event.Payload.size()), true);
 				}
 				else
 				{
-					MessageEvent.Broadcast(FromUtf8(Event.Payload));
+					MessageEvent.Broadcast(Event.Text);
 				}
 				break;
 

@@ -75,6 +75,9 @@ private:
 	/** Changed by Connect, Close and the tick; atomic so IsConnected may be asked from any thread. */
 	std::atomic<EGameThreadState> GameThreadState{EGameThreadState::None};
 
+	/** OnRawMessage was bound at Connect: text messages are raised as bytes too. Game thread. */
+	bool bWantsRawMessages = false;
+
 	/** Set by Close, cleared by Connect: messages are not delivered once a close was asked for. */
 	std::atomic<bool> bCloseRequested{false};
 

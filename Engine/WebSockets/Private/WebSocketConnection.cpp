@@ -2,6 +2,7 @@
 
 #include "WebSocketNetwork.h"
 
+#include "Containers/StringConv.h"
 #include "Misc/EngineLoopStandIn.h"
 #include "WebSocketsBoost.h"
 
@@ -159,8 +160,10 @@ FWebSocketConnection::FWebSocketConnection(std::shared_ptr<FWebSocketNetwork> In
 
 FWebSocketConnection::~FWebSocketConnection() = default;
 
-void FWebSocketConnection::Start()
+void FWebSocketConnection::Start(bool bInWantsMessages, bool bInWantsRawMessages)
 {
+	bWantsMessages = bInWantsMessages;
+	bWantsRawMessages = bInWantsRawMessages;
 	bStarted = true;
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
@@ -380,12 +383,23 @@ void FWebSocketConnection::OnRead(const boost::system::error_code& Error, size_t
 
 	if (Stream->is_message_done())
 	{
-		if (!IsCloseRequested())
+		const bool bBinary = Stream->got_binary();
+		if (!IsCloseRequested() && (bBinary || bWantsMessages || bWantsRawMessages))
 		{
 			FWebSocketEvent Event;
 			Event.Type = EWebSocketEventType::Message;
-			Event.Payload = boost::beast::buffers_to_string(ReadBuffer.data());
-			Event.bIsBinary = Stream->got_binary();
+			Event.bIsBinary = bBinary;
+			const auto Bytes = ReadBuffer.cdata();
+			if (!bBinary && bWantsMessages)
+			{
+				// As the engine's service thread does: the game thread gets the text ready to raise.
+				const FUTF8ToTCHAR Converted(static_cast<const ANSICHAR*>(Bytes.data()), int32(Bytes.size()));
+				Event.Text = FString(Converted.Length(), Converted.Get());
+			}
+			if (bBinary || bWantsRawMessages)
+			{
+				Event.Payload.assign(static_cast<const char*>(Bytes.data()), Bytes.size());
+			}
 			PushEvent(MoveTemp(Event));
 		}
 		ReadBuffer.clear();

@@ -31,7 +31,10 @@ enum class EWebSocketEventType : uint8
 struct FWebSocketEvent
 {
 	EWebSocketEventType Type = EWebSocketEventType::Message;
-	/** The message's bytes, or the UTF-8 error or close reason. */
+	/** A text message, made into an FString on the network thread (when OnMessage was bound at Connect). */
+	FString Text;
+	/** A binary message's bytes, a text message's bytes (when OnRawMessage was bound at Connect), or the
+	 *  UTF-8 error or close reason. */
 	std::string Payload;
 	bool bIsBinary = false;
 	int32 StatusCode = 0;
@@ -70,8 +73,10 @@ public:
 
 	// Any thread
 
-	/** Once: forgets what was queued before, then resolves, connects and upgrades. */
-	void Start();
+	/** Once: forgets what was queued before, then resolves, connects and upgrades. As the engine decides
+	 *  at Connect, text messages are queued only when someone listens: as text (bWantsMessages) and as
+	 *  bytes (bWantsRawMessages). */
+	void Start(bool bInWantsMessages, bool bInWantsRawMessages);
 
 	/** Start was called. */
 	bool WasStarted() const { return bStarted; }
@@ -130,6 +135,8 @@ private:
 	const std::vector<std::string> Protocols;
 	const std::vector<std::pair<std::string, std::string>> UpgradeHeaders;
 	std::atomic<bool> bStarted{false};
+	bool bWantsMessages = false;
+	bool bWantsRawMessages = false;
 
 	/** Guards Events. */
 	std::mutex EventMutex;

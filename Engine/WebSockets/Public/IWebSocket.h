@@ -46,7 +46,7 @@ public:
 	DECLARE_EVENT_ThreeParams(IWebSocket, FWebSocketClosedEvent, int32 /* StatusCode */, const FString& /* Reason */, bool /* bWasClean */);
 	virtual FWebSocketClosedEvent& OnClosed() = 0;
 
-	/** A whole text message. */
+	/** A whole text message. Raised only when bound before Connect. */
 	DECLARE_EVENT_OneParam(IWebSocket, FWebSocketMessageEvent, const FString& /* MessageString */);
 	virtual FWebSocketMessageEvent& OnMessage() = 0;
 
