@@ -28,33 +28,28 @@ namespace CameraJsonReading
 	{
 		int32 Depth = 0;
 		bool bInString = false;
-		const TCHAR* Char = *Text;
-		const TCHAR* const End = Char + Text.Len();
-		for (; Char < End; ++Char)
+		const TCHAR* const Chars = *Text;
+		for (int32 Index = 0; Index < Text.Len(); ++Index)
 		{
+			const TCHAR Char = Chars[Index];
 			if (bInString)
 			{
-				if (*Char == TEXT('\\'))
-				{
-					++Char;
-				}
-				else if (*Char == TEXT('"'))
-				{
-					bInString = false;
-				}
+				// An escaped character, a quote among them, does not end the string.
+				Index += Char == TEXT('\\') ? 1 : 0;
+				bInString = Char != TEXT('"');
 			}
-			else if (*Char == TEXT('"'))
+			else if (Char == TEXT('"'))
 			{
 				bInString = true;
 			}
-			else if (*Char == TEXT('{') || *Char == TEXT('['))
+			else if (Char == TEXT('{') || Char == TEXT('['))
 			{
 				if (++Depth > InMaxNesting)
 				{
 					return false;
 				}
 			}
-			else if (*Char == TEXT('}') || *Char == TEXT(']'))
+			else if (Char == TEXT('}') || Char == TEXT(']'))
 			{
 				--Depth;
 			}
