@@ -154,7 +154,7 @@ FWebSocketConnection::FWebSocketConnection(std::shared_ptr<FWebSocketNetwork> In
 	, Protocols(MoveTemp(InProtocols))
 	, UpgradeHeaders(MoveTemp(InUpgradeHeaders))
 	, Resolver(Network->GetContext())
-	, Stream(std::in_place, Network->GetContext())
+	, Stream(Network->GetContext())
 {
 }
 
@@ -240,12 +240,11 @@ void FWebSocketConnection::Teardown()
 {
 	bFinished = true;
 	Resolver.cancel();
-	if (Stream)
-	{
-		boost::beast::get_lowest_layer(*Stream).close();
-		// Operations still under way complete with an error; every handler here returns at once on bFinished.
-		Stream.reset();
-	}
+	// Without timeouts the stream stops its timer: a close handshake under way would otherwise keep the
+	// network thread busy (and the module's shutdown waiting) until the handshake's timeout.
+	Stream.set_option(boost::beast::websocket::stream_base::timeout{
+		boost::beast::websocket::stream_base::none(), boost::beast::websocket::stream_base::none(), false});
+	boost::beast::get_lowest_layer(Stream).close();
 }
 
 bool FWebSocketConnection::IsCloseRequested()
@@ -265,7 +264,7 @@ void FWebSocketConnection::OnResolved(const boost::system::error_code& Error, bo
 		Finish(EWebSocketFinish::ConnectionError, 0, WebSocketConnectionPrivate::DescribeConnectError(Error), false);
 		return;
 	}
-	boost::beast::tcp_stream& Tcp = boost::beast::get_lowest_layer(*Stream);
+	boost::beast::tcp_stream& Tcp = boost::beast::get_lowest_layer(Stream);
 	Tcp.expires_after(WebSocketConnectionPrivate::ConnectTimeout);
 	Tcp.async_connect(Results,
 		[Self = shared_from_this()](const boost::system::error_code& ConnectError, const boost::asio::ip::tcp::endpoint&)
@@ -288,14 +287,14 @@ void FWebSocketConnection::OnTcpConnected(const boost::system::error_code& Error
 		return;
 	}
 
-	boost::beast::get_lowest_layer(*Stream).expires_never();
-	Stream->set_option(websocket::stream_base::timeout::suggested(boost::beast::role_type::client));
+	boost::beast::get_lowest_layer(Stream).expires_never();
+	Stream.set_option(websocket::stream_base::timeout::suggested(boost::beast::role_type::client));
 	std::string ProtocolList;
 	for (const std::string& Protocol : Protocols)
 	{
 		ProtocolList += (ProtocolList.empty() ? "" : ", ") + Protocol;
 	}
-	Stream->set_option(websocket::stream_base::decorator(
+	Stream.set_option(websocket::stream_base::decorator(
 		[ProtocolList, Headers = UpgradeHeaders](websocket::request_type& Request)
 		{
 			if (!ProtocolList.empty())
@@ -307,7 +306,7 @@ void FWebSocketConnection::OnTcpConnected(const boost::system::error_code& Error
 				Request.set(Header.first, Header.second);
 			}
 		}));
-	Stream->async_handshake(Address.HostHeader, Address.Target,
+	Stream.async_handshake(Address.HostHeader, Address.Target,
 		[Self = shared_from_this()](const boost::system::error_code& HandshakeError) { Self->OnHandshake(HandshakeError); });
 }
 
@@ -334,7 +333,7 @@ void FWebSocketConnection::OnHandshake(const boost::system::error_code& Error)
 
 void FWebSocketConnection::StartRead()
 {
-	Stream->async_read_some(ReadBuffer, WebSocketConnectionPrivate::ReadChunkSize,
+	Stream.async_read_some(ReadBuffer, WebSocketConnectionPrivate::ReadChunkSize,
 		[Self = shared_from_this()](const boost::system::error_code& Error, size_t BytesRead) { Self->OnRead(Error, BytesRead); });
 }
 
@@ -356,7 +355,7 @@ void FWebSocketConnection::OnRead(const boost::system::error_code& Error, size_t
 		if (Error == websocket::error::closed)
 		{
 			// The peer closed; Beast has answered its close frame already.
-			const websocket::close_reason& PeerClose = Stream->reason();
+			const websocket::close_reason& PeerClose = Stream.reason();
 			const uint16 Code = PeerClose.code != websocket::close_code::none ? uint16(PeerClose.code) : NoStatusReceived;
 			std::string Reason(PeerClose.reason.data(), PeerClose.reason.size());
 			Finish(EWebSocketFinish::Closed, Code, Reason.empty() ? std::string(PeerGaveNoReason) : MoveTemp(Reason), true);
@@ -373,7 +372,7 @@ void FWebSocketConnection::OnRead(const boost::system::error_code& Error, size_t
 		return;
 	}
 
-	if (Stream->got_text() && ReadBuffer.size() > TextMessageMemoryLimit)
+	if (Stream.got_text() && ReadBuffer.size() > TextMessageMemoryLimit)
 	{
 		ReadBuffer.clear();
 		PendingClose = FCloseFrame{MessageTooBig, TextTooLargeReason, true};
@@ -381,9 +380,9 @@ void FWebSocketConnection::OnRead(const boost::system::error_code& Error, size_t
 		return;
 	}
 
-	if (Stream->is_message_done())
+	if (Stream.is_message_done())
 	{
-		const bool bBinary = Stream->got_binary();
+		const bool bBinary = Stream.got_binary();
 		if (!IsCloseRequested() && (bBinary || bWantsMessages || bWantsRawMessages))
 		{
 			FWebSocketEvent Event;
@@ -436,14 +435,14 @@ void FWebSocketConnection::PumpWrites()
 		bClosing = true;
 		bMessageTooLargeClose = PendingClose->bMessageTooLarge;
 		const boost::beast::websocket::close_reason Frame(boost::beast::websocket::close_code(PendingClose->Code), PendingClose->Reason);
-		Stream->async_close(Frame,
+		Stream.async_close(Frame,
 			[Self = shared_from_this()](const boost::system::error_code& Error) { Self->OnCloseHandshake(Error); });
 		return;
 	}
 
 	bWriteInFlight = true;
-	Stream->binary(CurrentWrite.bIsBinary);
-	Stream->async_write(boost::asio::buffer(CurrentWrite.Data),
+	Stream.binary(CurrentWrite.bIsBinary);
+	Stream.async_write(boost::asio::buffer(CurrentWrite.Data),
 		[Self = shared_from_this()](const boost::system::error_code& Error, size_t BytesWritten) { Self->OnWritten(Error, BytesWritten); });
 }
 

@@ -151,9 +151,7 @@ private:
 
 	FWebSocketAddress Address;
 	boost::asio::ip::tcp::resolver Resolver;
-	/** Reset by Teardown: only destroying the stream ends the timer of a close handshake under way, which
-	 *  would otherwise keep the network thread busy for the handshake's timeout. */
-	std::optional<boost::beast::websocket::stream<boost::beast::tcp_stream>> Stream;
+	boost::beast::websocket::stream<boost::beast::tcp_stream> Stream;
 	boost::beast::flat_buffer ReadBuffer;
 	FOutgoingMessage CurrentWrite;
 	/** The close frame to send once the write in flight is done. */
