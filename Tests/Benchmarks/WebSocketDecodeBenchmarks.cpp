@@ -143,9 +143,10 @@ namespace
 		State.SetItemsProcessed(State.iterations());
 	}
 
-	// Feeds one message to a source that never connected, MessagesPerTick at a time, then lets the
-	// client apply them in an engine frame (outside the timed part, measured on its own); checks that
-	// every message became a frame the client kept.
+	// Feeds one message to a source that never connected, MessagesPerTick at a time, each batch
+	// followed by the source's one push for it, as its WebSocket hands messages over in a frame; then
+	// lets the client apply them in an engine frame (outside the timed part, measured on its own);
+	// checks that every batch became a frame the client kept.
 	template <typename SourceType>
 	void RunSourceHandleReceivedData(benchmark::State& State, const TCHAR* Address, const TCHAR* SubjectPrefix,
 		const char* Message, FSimdjsonParse BareParse)
@@ -173,6 +174,7 @@ namespace
 			Setup.Source->HandleReceivedData(Shared);
 			if (++InBatch == MessagesPerTick)
 			{
+				Setup.Source->PushPendingFrames();
 				State.PauseTiming();
 				const FClock::time_point TickStart = FClock::now();
 				LoopSeconds += SecondsSince(Resumed, TickStart);
@@ -183,6 +185,7 @@ namespace
 				State.ResumeTiming();
 			}
 		}
+		Setup.Source->PushPendingFrames();
 		const FClock::time_point LastTickStart = FClock::now();
 		LoopSeconds += SecondsSince(Resumed, LastTickStart);
 		FEngineLoopStandIn::Tick();
@@ -191,9 +194,10 @@ namespace
 		const int64 Iterations = static_cast<int64>(State.iterations());
 		const int64 Received = Setup.Client.GetNumFramesReceived(Key) - ReceivedBefore;
 		const int64 Dropped = Setup.Client.GetNumFramesDropped() - DroppedBefore;
-		if (Received != Iterations || Dropped != 0)
+		const int64 Batches = (Iterations + MessagesPerTick - 1) / MessagesPerTick;
+		if (Received != Batches || Dropped != 0)
 		{
-			State.SkipWithError("not every message reached the client as a frame");
+			State.SkipWithError("not every batch of messages reached the client as a frame");
 			return;
 		}
 

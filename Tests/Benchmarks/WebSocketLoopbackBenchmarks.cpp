@@ -142,7 +142,8 @@ namespace
 			}
 			Setup = std::make_unique<TSourceInClient<FRedRcpSource>>(FString(UTF8_TO_TCHAR(InAddress)));
 			const uint64 Answers = FSimulatedRcp2Camera::RequestedIds().size();
-			if (!PumpGameThreadUntil([this, Answers] { return Camera.GetValueMessagesSent() >= Answers && GetNumReceived() >= static_cast<int64>(Answers); }, SetupTimeoutSeconds))
+			// The source pushes once for the messages a frame hands it: the answers make one frame or more.
+			if (!PumpGameThreadUntil([this, Answers] { return Camera.GetValueMessagesSent() >= Answers && GetNumReceived() >= 1; }, SetupTimeoutSeconds))
 			{
 				return false;
 			}

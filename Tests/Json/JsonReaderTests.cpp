@@ -92,12 +92,20 @@ TEST(JsonReader, RootKindsAndStrictness)
 		{ u"[1.]", false, false, false },
 		{ u"[.5]", false, false, false },
 		{ u"[+1]", false, false, false },
-		{ u"[NaN]", false, false, false },
+		{ u"[1,]", false, false, false },  // a comma needs a value after it
+		{ u"[,1]", false, false, false },
+		{ u"[1}", false, false, false },  // brackets pair up
+		{ u"{\"a\": 1]", false, false, false },
+		{ u"[nul]", false, false, false },
+		{ u"[Infinity]", false, false, false },
 		{ u"[\"\\q\"]", false, false, false },  // unknown escape
 		{ u"[\"\\u12G4\"]", false, false, false },
-		{ u"[\"a\u0001b\"]", false, false, false },  // a raw control character
-		{ u"[\"\\ud800\"]", false, false, false },  // a lone surrogate
-		{ u"[1e400]", false, false, false },  // beyond a double
+		// Beyond strict JSON, as the engine reads (the values are pinned in the engine-behaviour suite).
+		{ u"[NaN]", false, true, true },
+		{ u"[TRUE, False, nULL]", false, true, true },
+		{ u"[\"a\u0001b\"]", false, true, true },  // a raw control character
+		{ u"[\"\\ud800\"]", false, true, true },  // a lone surrogate
+		{ u"[1e400]", false, true, true },  // beyond a double
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -183,8 +191,8 @@ TEST(JsonReader, StringsDecodeToUtf16)
 	EXPECT_TRUE(Object->HasField(FString(u"\u00e9")));
 }
 
-// Invalid UTF-8 never reaches the parser: turning the bytes into an FString replaces each bad
-// sequence with U+FFFD, and a lone surrogate in an FString is sent to the parser as U+FFFD too.
+// Invalid UTF-8 never reaches the reader: turning the bytes into an FString replaces each bad
+// sequence with U+FFFD. The reader reads the FString's UTF-16 as it stands: a lone surrogate stays.
 TEST(JsonReader, InvalidUtf8IsReplacedBeforeParsing)
 {
 	const TSharedPtr<FJsonObject> FromBytes = ReadObject(FromUtf8("{\"s\": \"a\xff" "b\xc3\"}"));
@@ -195,11 +203,14 @@ TEST(JsonReader, InvalidUtf8IsReplacedBeforeParsing)
 	LoneSurrogate.GetCharArray()[7] = TCHAR(0xD800);
 	const TSharedPtr<FJsonObject> FromSurrogate = ReadObject(LoneSurrogate);
 	ASSERT_TRUE(FromSurrogate.IsValid());
-	EXPECT_TRUE(FromSurrogate->GetStringField(TEXT("s")).Equals(FString(u"\uFFFD"), ESearchCase::CaseSensitive));
+	const FString Surrogate = FromSurrogate->GetStringField(TEXT("s"));
+	ASSERT_EQ(Surrogate.Len(), 1);
+	EXPECT_EQ(Surrogate[0], TCHAR(0xD800));
 }
 
-// Hostile nesting fails cleanly at the parser's depth limit instead of exhausting the stack.
-TEST(JsonReader, DeepNestingFailsCleanly)
+// Nesting costs the reader heap, not stack: a document nested far deeper than a strict parser's limit
+// (1,024 in simdjson) reads whole.
+TEST(JsonReader, DeepNestingReads)
 {
 	auto Nested = [](int32 Depth)
 	{
@@ -217,10 +228,18 @@ TEST(JsonReader, DeepNestingFailsCleanly)
 
 	EXPECT_TRUE(ReadObject(Nested(256)).IsValid());  // 512 levels
 
+	// 4,000 levels; the tree is freed recursively, as the engine's is, so this stays within a test's stack.
 	TSharedPtr<FJsonObject> Object;
-	TSharedRef<TJsonReader<TCHAR>> Reader = TJsonReaderFactory<TCHAR>::Create(Nested(100000));
-	EXPECT_FALSE(FJsonSerializer::Deserialize(Reader, Object));
-	EXPECT_FALSE(Reader->GetErrorMessage().IsEmpty());
+	TSharedRef<TJsonReader<TCHAR>> Reader = TJsonReaderFactory<TCHAR>::Create(Nested(2000));
+	ASSERT_TRUE(FJsonSerializer::Deserialize(Reader, Object));
+	EXPECT_TRUE(Reader->GetErrorMessage().IsEmpty());
+	int32 Depth = 0;
+	for (TSharedPtr<FJsonObject> Level = Object; Level.IsValid(); ++Depth)
+	{
+		const TArray<TSharedPtr<FJsonValue>>& Inner = Level->GetArrayField(TEXT("a"));
+		Level = Inner.IsEmpty() ? nullptr : Inner[0]->AsObject();
+	}
+	EXPECT_EQ(Depth, 2000);
 }
 
 // Each thread parses with a parser of its own: documents read at once on several threads stay apart.

@@ -42,7 +42,7 @@ namespace
 	}
 }
 
-// A missing member logs the engine's warning and reads as the default; the reader then logs that a
+// A missing member logs the engine's warning and reads as the default; the reader then warns that a
 // null was read as the kind asked for.
 TEST(JsonObject, GetOfMissingFieldWarnsAndGivesDefaults)
 {
@@ -59,11 +59,11 @@ TEST(JsonObject, GetOfMissingFieldWarnsAndGivesDefaults)
 	EXPECT_EQ(Object->GetField<EJson::None>(TEXT("missing"))->Type, EJson::Null);
 
 	const std::vector<std::string> Expected = {
-		"Warning: Field missing was not found.", "Error: Json Value of type 'Null' used as a 'Number'.",
-		"Warning: Field missing was not found.", "Error: Json Value of type 'Null' used as a 'String'.",
-		"Warning: Field missing was not found.", "Error: Json Value of type 'Null' used as a 'Boolean'.",
-		"Warning: Field missing was not found.", "Error: Json Value of type 'Null' used as a 'Array'.",
-		"Warning: Field missing was not found.", "Error: Json Value of type 'Null' used as a 'Object'.",
+		"Warning: Field missing was not found.", "Warning: Json Value of type 'Null' used as a 'Number'.",
+		"Warning: Field missing was not found.", "Warning: Json Value of type 'Null' used as a 'String'.",
+		"Warning: Field missing was not found.", "Warning: Json Value of type 'Null' used as a 'Boolean'.",
+		"Warning: Field missing was not found.", "Warning: Json Value of type 'Null' used as a 'Array'.",
+		"Warning: Field missing was not found.", "Warning: Json Value of type 'Null' used as a 'Object'.",
 		"Warning: Field missing was not found.",
 	};
 	EXPECT_EQ(JsonLines(Log), Expected);
@@ -84,8 +84,8 @@ TEST(JsonObject, GetOfWrongKindWarns)
 	EXPECT_TRUE(Object->HasTypedField<EJson::Number>(TEXT("number")));
 
 	const std::vector<std::string> Expected = {
-		"Warning: Field number is of the wrong type.", "Error: Json Value of type 'Null' used as a 'Object'.",
-		"Warning: Field object is of the wrong type.", "Error: Json Value of type 'Null' used as a 'Array'.",
+		"Warning: Field number is of the wrong type.", "Warning: Json Value of type 'Null' used as a 'Object'.",
+		"Warning: Field object is of the wrong type.", "Warning: Json Value of type 'Null' used as a 'Array'.",
 		"Error: Json Value of type 'String' used as a 'Number'.",
 	};
 	EXPECT_EQ(JsonLines(Log), Expected);

@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(PropertyTable, BlackmagicDecoding, ::testing::Values(
 	FPropertyCase{ "RecordingOfAnotherKind", "/transports/0/record", "{\"recording\":[true]}", nullptr, 0.0f },
 	FPropertyCase{ "Iso", "/video/iso", "{\"iso\":800}", &FCameraData::iso, 800.0f },
 	FPropertyCase{ "IsoBeyond32Bits", "/video/iso", "{\"iso\":1e12}", nullptr, 0.0f },
+	// An integer rounds half away from zero first, then must fit 32 bits; a numeric text counts as its number.
+	FPropertyCase{ "IsoAtTheTopOf32Bits", "/video/iso", "{\"iso\":2147483647.4}", &FCameraData::iso, 2147483647.0f },
+	FPropertyCase{ "IsoRoundingPast32Bits", "/video/iso", "{\"iso\":2147483647.5}", nullptr, 0.0f },
+	FPropertyCase{ "IsoAsNumericText", "/video/iso", "{\"iso\":\"800.6\"}", &FCameraData::iso, 801.0f },
 	FPropertyCase{ "ShutterAngle", "/video/shutter", "{\"shutterAngle\":172.8,\"continuousShutterAutoExposure\":false}", &FCameraData::shutterSpeed, 172.8f },
 	FPropertyCase{ "ShutterSpeedPreferred", "/video/shutter", "{\"shutterSpeed\":50,\"shutterAngle\":180,\"continuousShutterAutoExposure\":true}", &FCameraData::shutterSpeed, 50.0f },
 	FPropertyCase{ "ShutterSpeedWithoutAutoExposure", "/video/shutter", "{\"shutterSpeed\":50}", nullptr, 0.0f },
@@ -134,4 +138,90 @@ TEST(BlackmagicDecodingMessages, TextThatIsNotOneObjectIsRejected)
 		FCameraData Data;
 		EXPECT_FALSE(FBlackmagicMessageDecoder::Decode(Text(Case), Data)) << Case;
 	}
+}
+
+// Every number a property stores, starting from values that are not zero: a text that is no number, NaN and the
+// infinities the engine's reader makes of numbers beyond the double range store nothing at all.
+TEST(BlackmagicDecodingMessages, NumbersThatAreNotNumbersStoreNothing)
+{
+	const char* Values[] = {
+		"{\"normalised\":%}",
+		"{\"focalLength\":%,\"normalised\":0.5}",
+		"{\"apertureNumber\":4,\"apertureStop\":%,\"continuousApertureAutoExposure\":false}",
+		"{\"iso\":%}",
+		"{\"shutterSpeed\":%,\"continuousShutterAutoExposure\":false}",
+		"{\"shutterAngle\":%,\"continuousShutterAutoExposure\":false}",
+		"{\"whiteBalance\":%}",
+		"{\"whiteBalanceTint\":%}",
+		"{\"timecode\":%}",
+	};
+	const char* Paths[] = {
+		"/lens/focus", "/lens/zoom", "/lens/iris", "/video/iso", "/video/shutter", "/video/shutter", "/video/whiteBalance",
+		"/video/whiteBalanceTint", "/transports/0/timecode",
+	};
+	const char* NotNumbers[] = { "\"abc\"", "NaN", "-NaN", "-nan(ind)", "1e400", "-1e400", "\"\"", "null", "[]", "{}" };
+
+	FCameraData Start;
+	for (float FCameraData::* Field : { &FCameraData::focusNear, &FCameraData::focusFar, &FCameraData::zoom, &FCameraData::aperture,
+			&FCameraData::iso, &FCameraData::shutterSpeed, &FCameraData::colorTemperature, &FCameraData::tint })
+	{
+		Start.*Field = 7.0f;
+	}
+	Start.timecode = TEXT("start");
+
+	for (int32 Row = 0; Row < int32(UE_ARRAY_COUNT(Paths)); ++Row)
+	{
+		for (const char* NotNumber : NotNumbers)
+		{
+			std::string Value = Values[Row];
+			Value.replace(Value.find('%'), 1, NotNumber);
+			const std::string Message = Event(Paths[Row], Value);
+			FCameraData Data = Start;
+			ASSERT_TRUE(FBlackmagicMessageDecoder::Decode(Text(Message), Data)) << Message;
+			for (float FCameraData::* Field : { &FCameraData::focusNear, &FCameraData::focusFar, &FCameraData::zoom, &FCameraData::aperture,
+					&FCameraData::iso, &FCameraData::shutterSpeed, &FCameraData::colorTemperature, &FCameraData::tint })
+			{
+				EXPECT_EQ(Data.*Field, 7.0f) << Message;
+			}
+			EXPECT_EQ(Data.timecode, TEXT("start")) << Message;
+		}
+	}
+}
+
+TEST(BlackmagicDecodingMessages, TellsACameraMessageFromAnother)
+{
+	struct FCase
+	{
+		std::string Text;
+		bool bCameraMessage;
+	};
+	const FCase Cases[] = {
+		{ Event("/video/iso", "{\"iso\":800}"), true },
+		{ Event("/video/gain", "{}", "EVENT"), true },
+		{ "{\"type\":\"Response\",\"data\":{}}", true },
+		{ "{\"type\":\"rcp_cur_int\",\"id\":\"ISO\",\"cur\":{\"val\":800}}", false },
+		{ "{\"jsonrpc\":\"2.0\"}", false },
+		{ "{}", false },
+	};
+	for (const FCase& Case : Cases)
+	{
+		FCameraData Data;
+		bool bCameraMessage = !Case.bCameraMessage;
+		ASSERT_TRUE(FBlackmagicMessageDecoder::Decode(Text(Case.Text), Data, bCameraMessage)) << Case.Text;
+		EXPECT_EQ(bCameraMessage, Case.bCameraMessage) << Case.Text;
+	}
+}
+
+// The engine's reader takes any depth but frees what it built recursively: a text nested deeper than a camera
+// nests is refused before it is read, however deep (here far beyond what the stack would take).
+TEST(BlackmagicDecodingMessages, DeeplyNestedTextIsRefusedUnread)
+{
+	const std::string Deep = "{\"type\":\"event\",\"x\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+	FCameraData Data;
+	EXPECT_FALSE(FBlackmagicMessageDecoder::Decode(Text(Deep), Data));
+
+	// Brackets inside strings do not count.
+	const std::string Quoted = Event("/video/iso", "{\"iso\":640,\"note\":\"" + std::string(100, '[') + "\\\"\"}");
+	ASSERT_TRUE(FBlackmagicMessageDecoder::Decode(Text(Quoted), Data)) << Quoted;
+	EXPECT_EQ(Data.iso, 640.0f);
 }

@@ -272,36 +272,38 @@ TEST_F(BlackmagicSource, MessagesMissingAFieldChangeNothing)
 	EXPECT_EQ(Frame.PropertyValues[ColorTemperature], 3200.0f);
 }
 
-// Messages that arrive ahead of the subscribe answer: only the empty object is a JSON object, and it pushes
-// static data and a frame of the values as they start.
+// Only a JSON object pushes: the empty one static data and a frame of the values as they start. The messages are
+// handed over as the WebSocket hands them, one by one and then the push, to a source whose camera never answers.
 TEST_F(BlackmagicSource, OnlyJsonObjectsArePushed)
 {
+	// A port the camera had and gave up: nothing listens there.
 	StartCamera();
-	AddSource();
-	// The source subscribes in the engine frame that raises its connected event; none has run yet.
-	ASSERT_TRUE(Camera->WaitFor([this] { return Camera->IsClientConnected(); }, std::chrono::seconds(10)));
-	for (const char* Text : { "[1,2]", "[{}]", "not json", "", "{\"type\":\"event\"", "{}" })
-	{
-		ASSERT_TRUE(Camera->SendText(Text)) << Text;
-	}
+	const std::string Address = CameraAddress();
+	Camera->Stop();
+	ConstructSource(Address, "Blackmagic@");
+	AddToClient();
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Error Connecting"; }));
 
-	// The client may apply the subscribe answer in the same frame: the empty object's frame is the oldest.
+	for (const char* Text : { "[1,2]", "[{}]", "not json", "", "{\"type\":\"event\"" })
+	{
+		Source->HandleReceivedData(MakeShared<FString, ESPMode::ThreadSafe>(FString(UTF8_TO_TCHAR(Text))));
+	}
+	Source->PushPendingFrames();
+	RunFrame();
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+
+	Source->HandleReceivedData(MakeShared<FString, ESPMode::ThreadSafe>(TEXT("{}")));
+	Source->PushPendingFrames();
 	ASSERT_TRUE(WaitForFramesReceived(1));
 	FLiveLinkCameraStaticData Static;
 	ASSERT_TRUE(GetCameraStaticData(Key, Static));
 	ExpectCameraStaticData(Static);
-	const TArray<FLiveLinkFrameDataStruct> Frames = Client->GetFrames(Key);
-	ASSERT_FALSE(Frames.IsEmpty());
-	const FLiveLinkCameraFrameData Frame = *Frames[0].Cast<FLiveLinkCameraFrameData>();
+	const FLiveLinkCameraFrameData Frame = LatestFrame();
 	EXPECT_EQ(Frame.PropertyValues, TArray<float>({ 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }));
 	EXPECT_EQ(Frame.FocalLength, 0.0f);
-	EXPECT_EQ(MetaData(Frame, TEXT("name")), "Blackmagic@" + CameraAddress());
+	EXPECT_EQ(MetaData(Frame, TEXT("name")), "Blackmagic@" + Address);
 	EXPECT_EQ(MetaData(Frame, TEXT("timecode")), "00:00:00:00");
-
-	// The subscribe answer came after them all: its frame is the second.
-	ASSERT_TRUE(WaitUntil([this] { return LatestFrame().PropertyValues[Iso] == 800.0f; }));
-	EXPECT_EQ(FramesReceived(), 2);
-	EXPECT_EQ(Client->GetNumFramesDropped(), 0);
+	EXPECT_EQ(FramesReceived(), 1);
 }
 
 // Before Live Link hands the source its client, a message stores its values and pushes nothing.
@@ -321,8 +323,9 @@ TEST_F(BlackmagicSource, MessagesBeforeReceiveClientUpdateValuesButPushNothing)
 	RunFrame();
 	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
 
-	// The next message, handed over as the message handler hands it, pushes what the answer stored.
+	// The next message, handed over as the WebSocket hands it, pushes what the answer stored.
 	Source->HandleReceivedData(MakeShared<FString, ESPMode::ThreadSafe>(TEXT("{}")));
+	Source->PushPendingFrames();
 	ASSERT_TRUE(WaitForFramesReceived(1));
 	const FLiveLinkCameraFrameData Frame = LatestFrame();
 	EXPECT_EQ(Frame.PropertyValues[Iso], 1600.0f);
@@ -388,17 +391,20 @@ TEST_F(BlackmagicSource, SubjectFillsItsFrameBuffer)
 	}
 }
 
-// Stopping only sets the flag: the WebSocket stays open and its messages are still pushed.
-TEST_F(BlackmagicSource, MessagesAfterAShutdownRequestArePushed)
+// Stopping leaves the WebSocket open, but what the camera sends from then on is neither decoded nor pushed.
+TEST_F(BlackmagicSource, MessagesAfterAShutdownRequestAreSkipped)
 {
 	ConnectAndTakeSubscribeAnswer();
+	const int64 Before = FramesReceived();
 	EXPECT_TRUE(Source->RequestSourceShutdown());
 	EXPECT_FALSE(Source->IsSourceStillValid());
 
 	Camera->SetIso(6400);
 	ASSERT_TRUE(Camera->SendPropertyChange("/video/iso"));
-	ASSERT_TRUE(WaitForFramesReceived(2));
-	EXPECT_EQ(LatestFrame().PropertyValues[Iso], 6400.0f);
+	ASSERT_TRUE(WaitUntil([this] { return Camera->GetEventsSent() >= 1; }));
+	RunFramesFor(QuietSeconds);
+	EXPECT_EQ(FramesReceived(), Before);
+	EXPECT_EQ(LatestFrame().PropertyValues[Iso], 800.0f);
 	EXPECT_TRUE(Camera->IsClientConnected());
 }
 
@@ -438,4 +444,145 @@ TEST_F(BlackmagicSource, RemovalWhileConnecting)
 	}
 	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
 	EXPECT_EQ(Camera->GetSubscribeCount(), 0);
+}
+
+// The engine's WebSockets connect on the game thread only (the stand-in's Connect fails a check anywhere
+// else): the source's thread hands the connect over, and it happens when the game thread runs its tasks.
+TEST_F(BlackmagicSource, ConnectsOnTheGameThread)
+{
+	StartCamera();
+	AddSource();
+
+	ASSERT_TRUE(FEngineLoopStandIn::WaitForWork(WaitTimeoutSeconds));
+	EXPECT_EQ(Camera->GetConnectionCount(), 0);
+	ASSERT_TRUE(RunGameThreadTasksUntil([this] { return Camera->GetConnectionCount() == 1; }));
+	EXPECT_EQ(StatusOf(*Source), "Setup") << "no frame has raised the connected event yet";
+
+	ASSERT_TRUE(WaitUntil([this] { return Camera->GetSubscribeCount() == 1; }));
+}
+
+// Removed while its WebSocket connects: the source closes it, the camera gets a normal closure and no
+// subscription, since no handler of the destroyed source runs.
+TEST_F(BlackmagicSource, RemovalWhileConnectingLeavesNoOpenConnection)
+{
+	StartCamera();
+	AddSource();
+	ASSERT_TRUE(RunGameThreadTasksUntil([this] { return Camera->GetConnectionCount() == 1; }));
+
+	RemoveFromClient();
+	ASSERT_TRUE(WaitForCameraDisconnect());
+	EXPECT_FALSE(Camera->IsClientConnected());
+	EXPECT_EQ(Camera->GetLastClientCloseCode(), 1000);
+	EXPECT_EQ(Camera->GetSubscribeCount(), 0);
+}
+
+// Each number a property stores, in the engine's reader: a text that is no number, NaN and infinities store
+// nothing, and neither does an integer beyond 32 bits; a numeric text counts as its number (an integer field
+// rounds "800.6" to 801, as the engine rounds a number it reads as an integer).
+TEST_F(BlackmagicSource, NumbersThatAreNotNumbersChangeNothing)
+{
+	struct FField
+	{
+		const char* Path;
+		std::string (*Value)(const std::string& Number);
+		bool (*Stored)(const FLiveLinkCameraFrameData&);  // what "800.6" stores
+	};
+	const FField Fields[] = {
+		{ "/lens/focus", [](const std::string& N) { return "{\"normalised\":" + N + "}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.FocusDistance == 800.6f && F.PropertyValues[FocusFar] == 800.6f; } },
+		{ "/lens/zoom", [](const std::string& N) { return "{\"focalLength\":" + N + ",\"normalised\":0.5}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.FocalLength == 800.6f; } },
+		{ "/lens/iris", [](const std::string& N) { return "{\"apertureNumber\":4,\"apertureStop\":" + N + ",\"continuousApertureAutoExposure\":false}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.Aperture == 800.6f; } },
+		{ "/video/iso", [](const std::string& N) { return "{\"iso\":" + N + "}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Iso] == 801.0f; } },
+		{ "/video/shutter", [](const std::string& N) { return "{\"shutterSpeed\":" + N + ",\"continuousShutterAutoExposure\":false}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[ExposureAngle] == 800.6f; } },
+		{ "/video/shutter", [](const std::string& N) { return "{\"shutterAngle\":" + N + ",\"continuousShutterAutoExposure\":false}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[ExposureAngle] == 800.6f; } },
+		{ "/video/whiteBalance", [](const std::string& N) { return "{\"whiteBalance\":" + N + "}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[ColorTemperature] == 801.0f; } },
+		{ "/video/whiteBalanceTint", [](const std::string& N) { return "{\"whiteBalanceTint\":" + N + "}"; },
+			[](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Tint] == 801.0f; } },
+		{ "/transports/0/timecode", [](const std::string& N) { return "{\"timecode\":" + N + "}"; },
+			[](const FLiveLinkCameraFrameData& F) { return MetaData(F, TEXT("timecode")) == "00:00:03:21"; } },
+	};
+	const char* NotNumbers[] = { "\"abc\"", "NaN", "-NaN", "1e400", "-1e400", "\"\"", "null", "{}" };
+
+	ConnectAndTakeSubscribeAnswer();
+	const FPushedValues Before(LatestFrame());
+	for (const FField& Field : Fields)
+	{
+		for (const char* Number : NotNumbers)
+		{
+			SCOPED_TRACE(std::string(Field.Path) + " " + Number);
+			SendAndTake(Event(Field.Path, Field.Value(Number)));
+			EXPECT_EQ(FPushedValues(LatestFrame()), Before);
+		}
+	}
+	SendAndTake(Event("/video/iso", "{\"iso\":1e12}"));
+	EXPECT_EQ(FPushedValues(LatestFrame()), Before);
+
+	for (const FField& Field : Fields)
+	{
+		SCOPED_TRACE(Field.Path);
+		SendAndTake(Event(Field.Path, Field.Value("\"800.6\"")));
+		EXPECT_TRUE(Field.Stored(LatestFrame()));
+	}
+}
+
+// An address whose subject name Live Link would refuse: the source says so, connects to nothing and pushes
+// nothing, and no check is reached.
+TEST_F(BlackmagicSource, AddressTooLongForASubjectName)
+{
+	FTestLog Log;
+	Source = MakeShared<FBlackmagicSource>(FString(UTF8_TO_TCHAR(LongText(2000).c_str())));
+	EXPECT_EQ(StatusOf(*Source), "Invalid Address");
+	EXPECT_FALSE(Source->IsSourceStillValid());
+	EXPECT_EQ(Log.CountContaining(TEXT("address of 2000 characters")), 1);
+
+	Guid = Client->AddSource(Source);
+	RunFramesFor(QuietSeconds);
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+}
+
+// Removed while the camera sends as fast as its connection takes: the source is gone in the frame that removes
+// it, and the camera sees the connection end well within a second.
+TEST_F(BlackmagicSource, RemovalDuringAFloodIsDoneWithinASecond)
+{
+	ConnectAndTakeSubscribeAnswer();
+	const int64 FramesBefore = FramesReceived();
+	FCameraFlood Flood(*Camera, [](uint64_t Index) { return Event("/video/iso", "{\"iso\":" + std::to_string(100 + Index % 100000) + "}"); });
+	ASSERT_TRUE(WaitUntil([&Flood, this, FramesBefore] { return Flood.GetOffered() > 20000 && FramesReceived() > FramesBefore + 10; }));
+
+	const TWeakPtr<FBlackmagicSource> Weak = Source;
+	const double Start = FPlatformTime::Seconds();
+	RemoveFromClient();
+	EXPECT_FALSE(Weak.IsValid());
+	EXPECT_TRUE(WaitUntil([this] { return !Camera->IsClientConnected(); }, 1.0));
+	EXPECT_LT(FPlatformTime::Seconds() - Start, 1.0);
+}
+
+// A peer at the camera's path that speaks something else: after a few of its messages the source shows a
+// protocol error, ends the connection and pushes nothing more.
+TEST_F(BlackmagicSource, PeerOfAnotherProtocolShowsAProtocolError)
+{
+	std::vector<std::string> Greeting;
+	for (int32 Index = 0; Index < 20; ++Index)
+	{
+		Greeting.push_back(Index % 2 == 0 ? "HELLO " + std::to_string(Index) : "{\"type\":\"rcp_cur_int\",\"id\":\"ISO\",\"cur\":{\"val\":" + std::to_string(Index) + "}}");
+	}
+	auto Peer = std::make_unique<FForeignPeer>(Greeting);
+	ASSERT_TRUE(Peer->Start("127.0.0.1", 0, FSimulatedBlackmagicCamera::Path));
+	FTestLog Log;
+	ConstructSource("127.0.0.1:" + std::to_string(Peer->GetPort()), "Blackmagic@");
+	AddToClient();
+
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Protocol Error"; }));
+	const int64 Frames = FramesReceived();
+	ASSERT_TRUE(WaitUntil([&Peer] { return Peer->GetDisconnectCount() == 1; }));
+	RunFramesFor(QuietSeconds);
+	EXPECT_EQ(StatusOf(*Source), "Protocol Error");
+	EXPECT_EQ(FramesReceived(), Frames);
+	EXPECT_EQ(Log.CountContaining(TEXT("is no Blackmagic camera")), 1);
 }

@@ -134,3 +134,78 @@ TEST(RedRcpDecodingMessages, ValuesPersistBetweenMessages)
 	EXPECT_FLOAT_EQ(Data.focusNear, 1000.0f);
 	EXPECT_FLOAT_EQ(Data.focusFar, 3000.0f);
 }
+
+// "val" as the engine's reader gives it: a text that is no number, NaN and the infinities it makes of numbers
+// beyond the double range store nothing; a numeric text counts as its number.
+TEST(RedRcpDecodingMessages, ValuesThatAreNotNumbersStoreNothing)
+{
+	struct FCase
+	{
+		const char* Value;
+		float Stored;
+	};
+	const FCase Cases[] = {
+		{ "\"abc\"", 7.0f },
+		{ "NaN", 7.0f },
+		{ "-NaN", 7.0f },
+		{ "-NAN(ind)", 7.0f },
+		{ "1e400", 7.0f },
+		{ "-1e400", 7.0f },
+		{ "\"\"", 7.0f },
+		{ "null", 7.0f },
+		{ "[]", 7.0f },
+		{ "\"800.6\"", 800.0f },  // a numeric text counts as its number
+		{ "true", 1.0f },  // and a bool as 1, by the engine's conversions
+	};
+	for (const FCase& Case : Cases)
+	{
+		FCameraData Data;
+		Data.iso = 7.0f;
+		FRedRcpMessage Message;
+		const std::string Json = CurInt("ISO", Case.Value);
+		ASSERT_TRUE(FRedRcpMessageDecoder::Decode(Text(Json), Data, Message)) << Json;
+		EXPECT_EQ(Data.iso, Case.Stored) << Json;
+	}
+}
+
+TEST(RedRcpDecodingMessages, TellsAnRcp2MessageFromAnother)
+{
+	struct FCase
+	{
+		const char* Text;
+		bool bRcp;
+	};
+	const FCase Cases[] = {
+		{ "{\"type\":\"rcp_cur_int\",\"id\":\"ISO\",\"cur\":{\"val\":800}}", true },
+		{ "{\"type\":\"RCP_CONFIG\"}", true },
+		{ "{\"type\":\"rcp_notify\"}", true },
+		{ "{\"type\":\"event\",\"data\":{}}", false },
+		{ "{\"jsonrpc\":\"2.0\"}", false },
+		{ "{}", false },
+	};
+	for (const FCase& Case : Cases)
+	{
+		FCameraData Data;
+		FRedRcpMessage Message;
+		ASSERT_TRUE(FRedRcpMessageDecoder::Decode(Text(Case.Text), Data, Message)) << Case.Text;
+		EXPECT_EQ(Message.bIsRcpMessage, Case.bRcp) << Case.Text;
+	}
+}
+
+// The engine's reader takes any depth but frees what it built recursively: a text nested deeper than a camera
+// nests is refused before it is read.
+TEST(RedRcpDecodingMessages, DeeplyNestedTextIsRefusedUnread)
+{
+	auto Nested = [](int Depth)
+	{
+		return "{\"type\":\"rcp_cur_int\",\"id\":\"ISO\",\"cur\":{\"val\":800},\"x\":" + std::string(Depth, '[') + std::string(Depth, ']') + "}";
+	};
+	FCameraData Data;
+	FRedRcpMessage Message;
+	EXPECT_TRUE(FRedRcpMessageDecoder::Decode(Text(Nested(15)), Data, Message)) << "16 levels";
+	EXPECT_EQ(Data.iso, 800.0f);
+	Data = FCameraData();
+	EXPECT_FALSE(FRedRcpMessageDecoder::Decode(Text(Nested(16)), Data, Message)) << "17 levels";
+	EXPECT_FALSE(FRedRcpMessageDecoder::Decode(Text(Nested(200000)), Data, Message));
+	EXPECT_EQ(Data.iso, 0.0f);
+}

@@ -32,9 +32,8 @@ namespace
 		return FSimJsonObject().String("type", Type).String("id", Id).Raw("cur", "{\"val\":" + Value + "}").ToString();
 	}
 
-	// Frames pushed for the camera's default answers: one for its "rcp_config", one for each of the twelve
-	// values except "CAMERA_ID", which goes out under the camera's id.
-	constexpr int64 DefaultAnswerFrames = 12;
+	// The camera's answers to the twelve parameter requests.
+	constexpr uint64 DefaultAnswers = 12;
 
 	// A value scaled as the source scales it: in double from the integer, then rounded to float.
 	float Scaled(int64 Value, double Scale)
@@ -58,12 +57,28 @@ protected:
 		AddToClient();
 	}
 
+	// Waits until everything the camera sent so far is in the subject. The source pushes once for the
+	// messages a frame hands it, so frames do not count messages: the camera sends a "TIMECODE" text that
+	// no message carried before, and the frame that carries it comes after everything sent before it.
+	void Sync()
+	{
+		const std::string Marker = "sync " + std::to_string(++SyncCount);
+		ASSERT_TRUE(Camera->SendText(FSimJsonObject().String("type", "rcp_cur_str").String("id", "TIMECODE")
+			.Raw("display", FSimJsonObject().String("str", Marker).ToString()).ToString()));
+		ASSERT_TRUE(WaitUntil([this, &Marker]
+		{
+			FLiveLinkCameraFrameData Frame;
+			return GetCameraFrame(Key, Frame) && MetaData(Frame, TEXT("TIMECODE")) == Marker;
+		})) << Marker;
+	}
+
 	// Connects and waits until every default answer is in the subject.
 	void ConnectAndTakeDefaultAnswers(const std::string& Address)
 	{
 		StartCamera(Address);
 		AddSource(Address);
-		ASSERT_TRUE(WaitForFramesReceived(DefaultAnswerFrames));
+		ASSERT_TRUE(WaitUntil([this] { return Camera->GetValueMessagesSent() >= DefaultAnswers; }));
+		Sync();
 	}
 
 	// Lets the camera send Text, then waits until its frame is in the subject.
@@ -80,6 +95,8 @@ protected:
 		ASSERT_TRUE(Camera->SendValue(Id));
 		ASSERT_TRUE(WaitForFramesReceived(Before + 1)) << Id;
 	}
+
+	int32 SyncCount = 0;
 
 	std::vector<std::string> SubjectNames() const
 	{
@@ -162,7 +179,8 @@ TEST_F(RedRcpSource, DefaultAnswersReachTheSubject)
 	EXPECT_EQ(Frame.Aperture, Scaled(56, 0.1));
 	EXPECT_EQ(Frame.FocalLength, 50.0f);
 	EXPECT_EQ(MetaData(Frame, TEXT("name")), "RED@" + Address);
-	EXPECT_EQ(Frame.MetaData.StringMetaData.Num(), 1);
+	EXPECT_EQ(MetaData(Frame, TEXT("TIMECODE")), "sync 1");
+	EXPECT_EQ(Frame.MetaData.StringMetaData.Num(), 2);
 }
 
 // Each row is one message from the camera; the rows run in order on one connection, so a row sees what the
@@ -199,7 +217,8 @@ TEST_F(RedRcpSource, IntegerValuesConvertIntoTheFrame)
 	Camera->SetIntValue("FOCUS_DIST_NEAR", 0);
 	Camera->SetIntValue("FOCUS_DIST_FAR", 0);
 	AddSource(Address);
-	ASSERT_TRUE(WaitForFramesReceived(DefaultAnswerFrames));
+	ASSERT_TRUE(WaitUntil([this] { return Camera->GetValueMessagesSent() >= DefaultAnswers; }));
+	Sync();
 	ASSERT_EQ(LatestFrame().FocusDistance, 0.0f);
 
 	for (const FCase& Case : Cases)
@@ -360,7 +379,7 @@ TEST_F(RedRcpSource, RemovalWhileTheCameraFloodsMessages)
 	StartCamera(Address);
 	Camera->SetUpdateRate(5000.0);
 	AddSource(Address);
-	ASSERT_TRUE(WaitForFramesReceived(DefaultAnswerFrames + 100));
+	ASSERT_TRUE(WaitUntil([this] { return Camera->GetValueMessagesSent() >= DefaultAnswers + 100 && FramesReceived() > 0; }));
 
 	RemoveFromClient();
 	EXPECT_TRUE(Client->GetSourceGuids().IsEmpty());
@@ -390,4 +409,182 @@ TEST_F(RedRcpSource, RemovalWhileConnecting)
 	}
 	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
 	EXPECT_EQ(Camera->GetConfigRequestCount(), 0);
+}
+
+// The engine's WebSockets connect on the game thread only (the stand-in's Connect fails a check anywhere
+// else): the source's thread hands the connect over, and it happens when the game thread runs its tasks.
+TEST_F(RedRcpSource, ConnectsOnTheGameThread)
+{
+	const std::string Address = CameraAddress(14);
+	StartCamera(Address);
+	AddSource(Address);
+
+	// The source's thread has posted its work: nothing has connected, since the game thread has not run it.
+	ASSERT_TRUE(FEngineLoopStandIn::WaitForWork(WaitTimeoutSeconds));
+	EXPECT_EQ(Camera->GetConnectionCount(), 0);
+	ASSERT_TRUE(RunGameThreadTasksUntil([this] { return Camera->GetConnectionCount() == 1; }));
+	EXPECT_EQ(StatusOf(*Source), "Setup") << "no frame has raised the connected event yet";
+
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Connected"; }));
+}
+
+// Removed while its WebSocket connects (the camera has taken the connection, the game thread has not yet seen
+// it): the engine's module keeps such a WebSocket, so the source closes it; the camera gets a normal closure
+// and nothing else, since no handler of the destroyed source runs.
+TEST_F(RedRcpSource, RemovalWhileConnectingLeavesNoOpenConnection)
+{
+	const std::string Address = CameraAddress(15);
+	StartCamera(Address);
+	AddSource(Address);
+	ASSERT_TRUE(RunGameThreadTasksUntil([this] { return Camera->GetConnectionCount() == 1; }));
+	EXPECT_EQ(StatusOf(*Source), "Setup");
+
+	RemoveFromClient();
+	EXPECT_TRUE(Client->GetSourceGuids().IsEmpty());
+	ASSERT_TRUE(WaitForCameraDisconnect());
+	EXPECT_FALSE(Camera->IsClientConnected());
+	EXPECT_EQ(Camera->GetLastClientCloseCode(), 1000);
+	EXPECT_EQ(Camera->GetConfigRequestCount(), 0);
+	EXPECT_EQ(Camera->GetConnectionCount(), 1);
+}
+
+// Each numeric parameter, in the engine's reader: a text that is no number, NaN and infinities store nothing;
+// a numeric text counts as its number ("800.6" as 800.6, truncated to 800).
+TEST_F(RedRcpSource, NumbersThatAreNotNumbersChangeNothing)
+{
+	struct FField
+	{
+		const char* Id;
+		float (*Read)(const FLiveLinkCameraFrameData&);
+		float From800;  // what "800.6" stores
+	};
+	const FField Fields[] = {
+		{ "ISO", [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Iso]; }, 800.0f },
+		{ "COLOR_TEMPERATURE", [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[ColorTemperature]; }, 800.0f },
+		{ "FOCUS_DIST_NEAR", [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[FocusNear]; }, 800.0f },
+		{ "FOCUS_DIST_FAR", [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[FocusFar]; }, 800.0f },
+		{ "APERTURE", [](const FLiveLinkCameraFrameData& F) { return F.Aperture; }, Scaled(800, 0.1) },
+		{ "LENS_FOCAL_LENGTH", [](const FLiveLinkCameraFrameData& F) { return F.FocalLength; }, 800.0f },
+		{ "EXPOSURE_ANGLE", [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[ExposureAngle]; }, Scaled(800, 0.001) },
+		{ "GENLOCK_STATE", [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Genlock]; }, 800.0f },
+		{ "TINT", [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Tint]; }, Scaled(800, 0.001) },
+		{ "RECORD_STATE", [](const FLiveLinkCameraFrameData& F) { return F.PropertyValues[Record]; }, 800.0f },
+	};
+	const char* NotNumbers[] = { "\"abc\"", "NaN", "-NaN", "1e400", "-1e400", "\"\"", "null", "{}" };
+
+	const std::string Address = CameraAddress(16);
+	ConnectAndTakeDefaultAnswers(Address);
+	const FLiveLinkCameraFrameData Before = LatestFrame();
+	for (const FField& Field : Fields)
+	{
+		for (const char* Value : NotNumbers)
+		{
+			ASSERT_TRUE(Camera->SendText(CurInt(Field.Id, Value)));
+		}
+	}
+	Sync();
+	const FLiveLinkCameraFrameData After = LatestFrame();
+	EXPECT_EQ(After.PropertyValues, Before.PropertyValues);
+	EXPECT_EQ(After.FocalLength, Before.FocalLength);
+	EXPECT_EQ(After.Aperture, Before.Aperture);
+	EXPECT_EQ(After.FocusDistance, Before.FocusDistance);
+
+	for (const FField& Field : Fields)
+	{
+		SCOPED_TRACE(Field.Id);
+		SendAndTake(CurInt(Field.Id, "\"800.6\""));
+		EXPECT_EQ(Field.Read(LatestFrame()), Field.From800);
+	}
+}
+
+// A camera id that cannot be a name (1,024 characters or more) drops only its own frame, with one log line;
+// the subject goes on. Past a few distinct ids, later ids name nothing either: a camera cannot grow the
+// name table without bound.
+TEST_F(RedRcpSource, CameraIdsNameFramesWithinBounds)
+{
+	const std::string Address = CameraAddress(17);
+	ConnectAndTakeDefaultAnswers(Address);
+	FTestLog Log;
+	const int64 DroppedBefore = Client->GetNumFramesDropped();
+
+	const std::string LongId = LongText(2000);
+	for (int32 Repeat = 0; Repeat < 3; ++Repeat)
+	{
+		Camera->SetTextValue("CAMERA_ID", LongId);
+		ASSERT_TRUE(Camera->SendValue("CAMERA_ID"));
+	}
+	Camera->SetIntValue("ISO", 1250);
+	SendValueAndTake("ISO");
+	EXPECT_EQ(LatestFrame().PropertyValues[Iso], 1250.0f);
+	EXPECT_EQ(Client->GetNumFramesDropped(), DroppedBefore) << "no frame went out under the long id";
+	EXPECT_EQ(Log.CountContaining(TEXT("camera id of 2000 characters")), 1);
+	EXPECT_EQ(SubjectNames(), std::vector<std::string>({ "RED@" + Address }));
+
+	// The default answers named "A001"; three more distinct ids are named, later ones not (one log line).
+	for (int32 Index = 0; Index < 10; ++Index)
+	{
+		Camera->SetTextValue("CAMERA_ID", "B" + std::to_string(Index));
+		ASSERT_TRUE(Camera->SendValue("CAMERA_ID"));
+		Sync();
+	}
+	EXPECT_EQ(Client->GetNumFramesDropped(), DroppedBefore + 3);
+	EXPECT_EQ(Log.CountContaining(TEXT("more than 4 camera ids")), 1);
+}
+
+// An address whose subject name Live Link would refuse: the source says so, connects to nothing and pushes
+// nothing, and no check is reached.
+TEST_F(RedRcpSource, AddressTooLongForASubjectName)
+{
+	FTestLog Log;
+	Source = MakeShared<FRedRcpSource>(FString(UTF8_TO_TCHAR(LongText(2000).c_str())));
+	EXPECT_EQ(StatusOf(*Source), "Invalid Address");
+	EXPECT_FALSE(Source->IsSourceStillValid());
+	EXPECT_EQ(Log.CountContaining(TEXT("address of 2000 characters")), 1);
+
+	Guid = Client->AddSource(Source);
+	RunFramesFor(QuietSeconds);
+	EXPECT_TRUE(Client->GetSubjects(true, true).IsEmpty());
+	EXPECT_TRUE(Source->RequestSourceShutdown());
+}
+
+// Removed while the camera sends as fast as its connection takes: the source is gone in the frame that removes
+// it, and the camera sees the connection end well within a second.
+TEST_F(RedRcpSource, RemovalDuringAFloodIsDoneWithinASecond)
+{
+	const std::string Address = CameraAddress(18);
+	ConnectAndTakeDefaultAnswers(Address);
+	const int64 FramesBefore = FramesReceived();
+	FCameraFlood Flood(*Camera, [](uint64_t Index) { return CurInt("ISO", std::to_string(100 + Index % 100000)); });
+	ASSERT_TRUE(WaitUntil([&Flood, this, FramesBefore] { return Flood.GetOffered() > 20000 && FramesReceived() > FramesBefore + 10; }));
+
+	const TWeakPtr<FRedRcpSource> Weak = Source;
+	const double Start = FPlatformTime::Seconds();
+	RemoveFromClient();
+	EXPECT_FALSE(Weak.IsValid());
+	EXPECT_TRUE(WaitUntil([this] { return !Camera->IsClientConnected(); }, 1.0));
+	EXPECT_LT(FPlatformTime::Seconds() - Start, 1.0);
+}
+
+// A peer at the camera's address and path that speaks something else: after a few of its messages the source
+// shows a protocol error, ends the connection and pushes nothing more.
+TEST_F(RedRcpSource, PeerOfAnotherProtocolShowsAProtocolError)
+{
+	const std::string Address = CameraAddress(19);
+	std::vector<std::string> Greeting;
+	for (int32 Index = 0; Index < 20; ++Index)
+	{
+		Greeting.push_back(Index % 2 == 0 ? "HELLO " + std::to_string(Index) : "{\"jsonrpc\":\"2.0\",\"method\":\"notify\",\"params\":[" + std::to_string(Index) + "]}");
+	}
+	auto Peer = std::make_unique<FForeignPeer>(Greeting);
+	ASSERT_TRUE(Peer->Start(Address, FSimulatedRcp2Camera::DefaultPort, FSimulatedRcp2Camera::Path));
+	FTestLog Log;
+	AddSource(Address);
+
+	ASSERT_TRUE(WaitUntil([this] { return StatusOf(*Source) == "Protocol Error"; }));
+	const int64 Frames = FramesReceived();
+	ASSERT_TRUE(WaitUntil([&Peer] { return Peer->GetDisconnectCount() == 1; }));
+	RunFramesFor(QuietSeconds);
+	EXPECT_EQ(StatusOf(*Source), "Protocol Error");
+	EXPECT_EQ(FramesReceived(), Frames);
+	EXPECT_EQ(Log.CountContaining(TEXT("does not speak RCP2")), 1);
 }

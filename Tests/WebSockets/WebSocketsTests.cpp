@@ -1,6 +1,7 @@
 // The WebSockets module on loopback: the connection life cycle, messages both ways, closing from either
-// side, the engine's warnings, and what happens when a WebSocket is released with events still queued.
+// side, the engine's warnings, and letting go of a WebSocket that has events still queued.
 #include "WebSocketTestServer.h"
+#include "WebSocketTestSupport.h"
 
 #include "LogCapture.h"
 
@@ -19,120 +20,36 @@
 #include <thread>
 #include <vector>
 
+using namespace WebSocketTest;
+
 namespace
 {
-	/** Long enough for a loaded machine, short enough that a hung test fails fast. */
-	constexpr double TimeoutSeconds = 10.0;
-	/** How long a test runs frames watching for something that must not happen. */
-	constexpr double QuietSeconds = 0.2;
-
 	constexpr const TCHAR* LocalCloseReason = TEXT("Successfully closed connection to our peer");
 	constexpr const TCHAR* PeerGaveNoReason = TEXT("Peer did not specify a reason for initiating the closing");
 	constexpr const TCHAR* TooLargeReason = TEXT("Received text message exceeded memory limit");
 	constexpr size_t TextMessageMemoryLimit = 1024 * 1024;
-
-	/** Runs engine frames until Predicate holds or the time is up; true when it held. */
-	template <typename PredicateType>
-	bool WaitUntil(PredicateType&& Predicate, double Seconds = TimeoutSeconds)
-	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-		while (!Predicate())
-		{
-			if (std::chrono::steady_clock::now() >= Deadline)
-			{
-				return false;
-			}
-			FEngineLoopStandIn::WaitForWork(0.01);
-			FEngineLoopStandIn::Tick();
-		}
-		return true;
-	}
-
-	/** Runs engine frames for a while. */
-	void RunFramesFor(double Seconds)
-	{
-		WaitUntil([] { return false; }, Seconds);
-	}
-
-	std::string Narrow(const FString& Text)
-	{
-		return std::string(TCHAR_TO_UTF8(*Text));
-	}
-
-	FString Widen(const std::string& Utf8)
-	{
-		return FString(UTF8_TO_TCHAR(Utf8.c_str()));
-	}
-
-	/** Writes down every event of one WebSocket as a line, and where it was raised. */
-	struct FEventLog
-	{
-		std::vector<std::string> Lines;
-		std::vector<FString> Messages;
-		int32 Finals = 0;
-		bool bAllOnGameThread = true;
-		bool bConnectedDuringOnConnected = false;
-		bool bConnectedDuringOnClosed = true;
-		int32 Sent = 0;
-		std::thread::id TestThread = std::this_thread::get_id();
-
-		void Attach(IWebSocket& Socket)
-		{
-			IWebSocket* Raw = &Socket;
-			Socket.OnConnected().AddLambda([this, Raw]
-			{
-				Note();
-				bConnectedDuringOnConnected = Raw->IsConnected();
-				Lines.push_back("Connected");
-			});
-			Socket.OnConnectionError().AddLambda([this](const FString& Error)
-			{
-				Note();
-				++Finals;
-				Lines.push_back("Error: " + Narrow(Error));
-			});
-			Socket.OnClosed().AddLambda([this, Raw](int32 Code, const FString& Reason, bool bWasClean)
-			{
-				Note();
-				++Finals;
-				bConnectedDuringOnClosed = Raw->IsConnected();
-				Lines.push_back("Closed " + std::to_string(Code) + " " + Narrow(Reason) + (bWasClean ? " clean" : " unclean"));
-			});
-			Socket.OnMessage().AddLambda([this](const FString& Message)
-			{
-				Note();
-				Messages.push_back(Message);
-				Lines.push_back("Message");
-			});
-			Socket.OnMessageSent().AddLambda([this](const FString&) { ++Sent; });
-		}
-
-		void Note()
-		{
-			bAllOnGameThread = bAllOnGameThread && IsInGameThread() && std::this_thread::get_id() == TestThread;
-		}
-
-		bool Has(const std::string& Line) const { return std::find(Lines.begin(), Lines.end(), Line) != Lines.end(); }
-		bool Connected() const { return Has("Connected"); }
-	};
 }
 
 class WebSocketsTests : public ::testing::Test
 {
 protected:
-	static void SetUpTestSuite()
-	{
-		ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("WebSockets")), nullptr);
-	}
-
-	static void TearDownTestSuite()
-	{
-		FModuleManager::Get().UnloadModule(TEXT("WebSockets"));
-	}
-
 	void SetUp() override
 	{
-		// This thread runs the frames, so it is the game thread; no wake-up is left from an earlier test.
+		ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("WebSockets")), nullptr);
+		DrainWakes();
+	}
+
+	void TearDown() override
+	{
+		// The module holds the WebSockets a test left connected: its shutdown drops their connections at once,
+		// so that none of them raises an event (or wakes the loop) in the next test.
+		FModuleManager::Get().UnloadModule(TEXT("WebSockets"));
+		DrainWakes();
+	}
+
+	/** This thread runs the frames, so it is the game thread; no wake-up is left from before. */
+	static void DrainWakes()
+	{
 		do
 		{
 			FEngineLoopStandIn::Tick();
@@ -143,7 +60,7 @@ protected:
 	TSharedPtr<IWebSocket> Connect(FEventLog& Log)
 	{
 		TSharedRef<IWebSocket> Socket = FWebSocketsModule::Get().CreateWebSocket(Widen(Server.Url()));
-		Log.Attach(*Socket);
+		Log.Attach(Socket);
 		Socket->Connect();
 		EXPECT_TRUE(WaitUntil([&Log] { return Log.Connected(); }));
 		return Socket;
@@ -171,7 +88,7 @@ TEST_F(WebSocketsTests, UpgradeRequestCarriesProtocolsAndHeaders)
 	Headers.Add(TEXT("X-Vantrel-Client"), TEXT("tests"));
 	TSharedRef<IWebSocket> Socket = FWebSocketsModule::Get().CreateWebSocket(Widen(Server.Url()), Protocols, Headers);
 	FEventLog Log;
-	Log.Attach(*Socket);
+	Log.Attach(Socket);
 	Socket->Connect();
 	ASSERT_TRUE(WaitUntil([&Log] { return Log.Connected(); }));
 
@@ -183,7 +100,7 @@ TEST_F(WebSocketsTests, EventsWaitForAFrame)
 {
 	TSharedRef<IWebSocket> Socket = FWebSocketsModule::Get().CreateWebSocket(Widen(Server.Url()));
 	FEventLog Log;
-	Log.Attach(*Socket);
+	Log.Attach(Socket);
 	Socket->Connect();
 
 	// The module wakes the loop once the connection is up, but raises nothing until a frame runs.
@@ -280,7 +197,7 @@ TEST_F(WebSocketsTests, SendsQueuedBeforeConnectAreDroppedAndAfterItDelivered)
 {
 	TSharedRef<IWebSocket> Socket = FWebSocketsModule::Get().CreateWebSocket(Widen(Server.Url()));
 	FEventLog Log;
-	Log.Attach(*Socket);
+	Log.Attach(Socket);
 	Socket->Send(TEXT("before connect"));
 	Socket->Connect();
 	Socket->Send(TEXT("while connecting"));
@@ -295,7 +212,7 @@ TEST_F(WebSocketsTests, RefusedConnectionRaisesOnlyOnConnectionError)
 	const FString Url = FString::Printf(TEXT("ws://127.0.0.1:%d/"), int32(FWebSocketTestServer::UnusedPort()));
 	TSharedRef<IWebSocket> Socket = FWebSocketsModule::Get().CreateWebSocket(Url);
 	FEventLog Log;
-	Log.Attach(*Socket);
+	Log.Attach(Socket);
 	Socket->Connect();
 
 	ASSERT_TRUE(WaitUntil([&Log] { return Log.Finals > 0; }));
@@ -324,7 +241,7 @@ TEST_F(WebSocketsTests, BadUrlsFailWithTheEngineText)
 		SCOPED_TRACE(Narrow(Case.Url));
 		TSharedRef<IWebSocket> Socket = FWebSocketsModule::Get().CreateWebSocket(Case.Url);
 		FEventLog Log;
-		Log.Attach(*Socket);
+		Log.Attach(Socket);
 		Socket->Connect();
 		EXPECT_TRUE(Log.Lines.empty()) << "raised before a frame ran";
 		ASSERT_TRUE(WaitUntil([&Log] { return Log.Finals > 0; }));
@@ -334,7 +251,7 @@ TEST_F(WebSocketsTests, BadUrlsFailWithTheEngineText)
 	// Secure schemes are the engine's, but this build speaks ws only: it says so the same way.
 	TSharedRef<IWebSocket> Secure = FWebSocketsModule::Get().CreateWebSocket(TEXT("wss://127.0.0.1:1/"));
 	FEventLog Log;
-	Log.Attach(*Secure);
+	Log.Attach(Secure);
 	Secure->Connect();
 	ASSERT_TRUE(WaitUntil([&Log] { return Log.Finals > 0; }));
 	ASSERT_EQ(Log.Lines.size(), 1u);
@@ -400,7 +317,7 @@ TEST_F(WebSocketsTests, LocalCloseRunsTheHandshake)
 		FWebSocketTestServer OwnServer;
 		TSharedRef<IWebSocket> Socket = FWebSocketsModule::Get().CreateWebSocket(Widen(OwnServer.Url()));
 		FEventLog Log;
-		Log.Attach(*Socket);
+		Log.Attach(Socket);
 		Socket->Connect();
 		ASSERT_TRUE(WaitUntil([&Log] { return Log.Connected(); }));
 
@@ -439,7 +356,7 @@ TEST_F(WebSocketsTests, ConnectOnAWebSocketThatIsNotNewWarns)
 {
 	TSharedRef<IWebSocket> Socket = FWebSocketsModule::Get().CreateWebSocket(Widen(Server.Url()));
 	FEventLog Log;
-	Log.Attach(*Socket);
+	Log.Attach(Socket);
 	FTestLog Warnings;
 
 	Socket->Connect();
@@ -485,7 +402,7 @@ TEST_F(WebSocketsTests, TextMessageOverTheMemoryLimitCloses1009)
 		FWebSocketTestServer OwnServer;
 		TSharedRef<IWebSocket> Socket = FWebSocketsModule::Get().CreateWebSocket(Widen(OwnServer.Url()));
 		FEventLog Log;
-		Log.Attach(*Socket);
+		Log.Attach(Socket);
 		Socket->Connect();
 		ASSERT_TRUE(WaitUntil([&Log] { return Log.Connected(); }));
 
@@ -505,43 +422,26 @@ TEST_F(WebSocketsTests, TextMessageOverTheMemoryLimitCloses1009)
 	}
 }
 
-TEST_F(WebSocketsTests, ReleasedWebSocketRaisesNothingMoreAndDisconnects)
+// The module holds a connected WebSocket until its connection ends (pinned in the engine-behaviour suite), so a
+// user lets one go by closing it and unbinding its handlers first: nothing more reaches them, messages already
+// queued included, and the peer sees a normal closure.
+TEST_F(WebSocketsTests, ClosedAndUnboundWebSocketGoesQuietly)
 {
-	FEventLog Log;
-	TSharedPtr<IWebSocket> Socket = Connect(Log);
-
-	// Messages and a close arrive and wait for a frame; the WebSocket goes before one runs.
-	for (int32 Index = 0; Index < 3; ++Index)
+	TSharedPtr<IWebSocket> Socket;
 	{
-		Server.SendText("queued");
+		FEventLog Log;
+		Socket = Connect(Log);
+		for (int32 Index = 0; Index < 3; ++Index)
+		{
+			Server.SendText("queued");
+		}
+		ASSERT_TRUE(FEngineLoopStandIn::WaitForWork(TimeoutSeconds));
+		Socket->Close();
+		// The log unbinds its handlers as it goes.
 	}
-	Server.Close(4000, "bye");
-	ASSERT_TRUE(FEngineLoopStandIn::WaitForWork(TimeoutSeconds));
 	Socket.Reset();
 
-	RunFramesFor(QuietSeconds);
-	EXPECT_EQ(Log.Lines, std::vector<std::string>{"Connected"});
-	EXPECT_TRUE(WaitUntil([&] { return Server.SessionOver(); }));
-}
-
-TEST_F(WebSocketsTests, WebSocketReleasedInAHandlerRaisesNothingMore)
-{
-	FEventLog Log;
-	TSharedPtr<IWebSocket> Socket = Connect(Log);
-
-	// The first message's handler has the server send more, waits until the next one is queued, then lets
-	// the WebSocket go: the queued message must not reach a handler.
-	Socket->OnMessage().AddLambda([&](const FString&)
-	{
-		Server.SendText("second");
-		Server.SendText("third");
-		FEngineLoopStandIn::WaitForWork(TimeoutSeconds);
-		Socket.Reset();
-	});
-	Server.SendText("first");
-
-	ASSERT_TRUE(WaitUntil([&] { return !Socket.IsValid(); }));
-	RunFramesFor(QuietSeconds);
-	EXPECT_EQ(Log.Messages, std::vector<FString>{TEXT("first")});
-	EXPECT_TRUE(WaitUntil([&] { return Server.SessionOver(); }));
+	ASSERT_TRUE(WaitUntil([&] { return Server.SessionOver(); }));
+	EXPECT_TRUE(Server.ClientClosed());
+	EXPECT_EQ(Server.ClientCloseCode(), 1000);
 }

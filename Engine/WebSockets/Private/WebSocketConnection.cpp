@@ -2,6 +2,8 @@
 
 #include "WebSocketNetwork.h"
 
+#include "Containers/StringConv.h"
+#include "Misc/EngineLoopStandIn.h"
 #include "WebSocketsBoost.h"
 
 #include <algorithm>
@@ -158,8 +160,11 @@ FWebSocketConnection::FWebSocketConnection(std::shared_ptr<FWebSocketNetwork> In
 
 FWebSocketConnection::~FWebSocketConnection() = default;
 
-void FWebSocketConnection::Start()
+void FWebSocketConnection::Start(bool bInWantsMessages, bool bInWantsRawMessages)
 {
+	bWantsMessages = bInWantsMessages;
+	bWantsRawMessages = bInWantsRawMessages;
+	bStarted = true;
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
 		Outgoing.clear();
@@ -171,10 +176,9 @@ void FWebSocketConnection::Start()
 	if (!ParseWebSocketUrl(Url, ParsedAddress, Error))
 	{
 		FWebSocketEvent Event;
-		Event.Socket = Owner;
 		Event.Type = EWebSocketEventType::ConnectionError;
 		Event.Payload = MoveTemp(Error);
-		Network->PushEvent(MoveTemp(Event));
+		PushEvent(MoveTemp(Event));
 		return;
 	}
 
@@ -193,6 +197,14 @@ void FWebSocketConnection::Start()
 				Self->OnResolved(Error, MoveTemp(Results));
 			});
 	});
+}
+
+std::deque<FWebSocketEvent> FWebSocketConnection::TakeEvents()
+{
+	std::deque<FWebSocketEvent> Taken;
+	std::lock_guard<std::mutex> Lock(EventMutex);
+	Taken.swap(Events);
+	return Taken;
 }
 
 void FWebSocketConnection::QueueMessage(std::string Data, bool bIsBinary)
@@ -221,24 +233,17 @@ bool FWebSocketConnection::RequestClose(int32 Code, std::string Reason)
 
 void FWebSocketConnection::Abandon()
 {
-	Network->Post([Self = shared_from_this()]
-	{
-		// As the engine's manager keeps a closing socket until its handshake is done, a close asked for
-		// before the WebSocket was released still reaches the peer (bounded by the stream's handshake
-		// timeout); its event has no one to go to and is dropped.
-		if (Self->bOpen && !Self->bFinished && Self->IsCloseRequested())
-		{
-			Self->PumpWrites();
-			return;
-		}
-		Self->Teardown();
-	});
+	Network->Post([Self = shared_from_this()] { Self->Teardown(); });
 }
 
 void FWebSocketConnection::Teardown()
 {
 	bFinished = true;
 	Resolver.cancel();
+	// Without timeouts the stream stops its timer: a close handshake under way would otherwise keep the
+	// network thread busy (and the module's shutdown waiting) until the handshake's timeout.
+	Stream.set_option(boost::beast::websocket::stream_base::timeout{
+		boost::beast::websocket::stream_base::none(), boost::beast::websocket::stream_base::none(), false});
 	boost::beast::get_lowest_layer(Stream).close();
 }
 
@@ -377,12 +382,23 @@ void FWebSocketConnection::OnRead(const boost::system::error_code& Error, size_t
 
 	if (Stream.is_message_done())
 	{
-		if (!IsCloseRequested())
+		const bool bBinary = Stream.got_binary();
+		if (!IsCloseRequested() && (bBinary || bWantsMessages || bWantsRawMessages))
 		{
 			FWebSocketEvent Event;
 			Event.Type = EWebSocketEventType::Message;
-			Event.Payload = boost::beast::buffers_to_string(ReadBuffer.data());
-			Event.bIsBinary = Stream.got_binary();
+			Event.bIsBinary = bBinary;
+			const auto Bytes = ReadBuffer.cdata();
+			if (!bBinary && bWantsMessages)
+			{
+				// As the engine's service thread does: the game thread gets the text ready to raise.
+				const FUTF8ToTCHAR Converted(static_cast<const ANSICHAR*>(Bytes.data()), int32(Bytes.size()));
+				Event.Text = FString(Converted.Length(), Converted.Get());
+			}
+			if (bBinary || bWantsRawMessages)
+			{
+				Event.Payload.assign(static_cast<const char*>(Bytes.data()), Bytes.size());
+			}
 			PushEvent(MoveTemp(Event));
 		}
 		ReadBuffer.clear();
@@ -486,6 +502,15 @@ void FWebSocketConnection::Finish(EWebSocketFinish Kind, int32 StatusCode, std::
 
 void FWebSocketConnection::PushEvent(FWebSocketEvent&& Event)
 {
-	Event.Socket = Owner;
-	Network->PushEvent(MoveTemp(Event));
+	bool bWasEmpty;
+	{
+		std::lock_guard<std::mutex> Lock(EventMutex);
+		bWasEmpty = Events.empty();
+		Events.push_back(MoveTemp(Event));
+	}
+	// One wake per batch: the frame it starts takes everything queued until then.
+	if (bWasEmpty)
+	{
+		FEngineLoopStandIn::Wake();
+	}
 }

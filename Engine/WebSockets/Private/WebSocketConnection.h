@@ -1,12 +1,14 @@
-// The network side of one WebSocket: the TCP connection, the upgrade, the read loop, the write queue and
-// the close handshake. Its operations run on the module's network thread and hold it by shared_ptr; it
-// holds the user's WebSocket only weakly, inside the events it queues.
+// The network side of one connection of a WebSocket: the TCP connection, the upgrade, the read loop, the
+// write queue, the close handshake, and the queue of what happened, in order, for the game thread. Its
+// operations run on the module's network thread and hold it by shared_ptr. A WebSocket makes a new one
+// each time it connects again.
 #pragma once
 
 #include "CoreMinimal.h"
 
 #include "WebSocketsBoost.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -15,9 +17,29 @@
 #include <utility>
 #include <vector>
 
-class FBeastWebSocket;
 class FWebSocketNetwork;
-struct FWebSocketEvent;
+
+enum class EWebSocketEventType : uint8
+{
+	Connected,
+	ConnectionError,
+	Message,
+	Closed,
+};
+
+/** Something that happened to a connection, waiting for the game thread. */
+struct FWebSocketEvent
+{
+	EWebSocketEventType Type = EWebSocketEventType::Message;
+	/** A text message, made into an FString on the network thread (when OnMessage was bound at Connect). */
+	FString Text;
+	/** A binary message's bytes, a text message's bytes (when OnRawMessage was bound at Connect), or the
+	 *  UTF-8 error or close reason. */
+	std::string Payload;
+	bool bIsBinary = false;
+	int32 StatusCode = 0;
+	bool bWasClean = false;
+};
 
 enum class EWebSocketFinish : uint8
 {
@@ -49,13 +71,19 @@ public:
 		std::vector<std::string> InProtocols, std::vector<std::pair<std::string, std::string>> InUpgradeHeaders);
 	~FWebSocketConnection();
 
-	/** Once, before Start: the WebSocket whose events this connection queues. */
-	void SetOwner(const TWeakPtr<FBeastWebSocket>& InOwner) { Owner = InOwner; }
-
 	// Any thread
 
-	/** Forgets what was queued before, then resolves, connects and upgrades. */
-	void Start();
+	/** Once: forgets what was queued before, then resolves, connects and upgrades. As the engine decides
+	 *  at Connect, text messages are queued only when someone listens: as text (bWantsMessages) and as
+	 *  bytes (bWantsRawMessages). */
+	void Start(bool bInWantsMessages, bool bInWantsRawMessages);
+
+	/** Start was called. */
+	bool WasStarted() const { return bStarted; }
+
+	/** Takes what happened so far, oldest first: Connected, then messages, then one last event
+	 *  (ConnectionError or Closed), after which nothing more comes. */
+	std::deque<FWebSocketEvent> TakeEvents();
 
 	/** Queues one message; it is written once the connection is up. */
 	void QueueMessage(std::string Data, bool bIsBinary);
@@ -63,8 +91,7 @@ public:
 	/** Queues a close handshake; false if one was asked for already. */
 	bool RequestClose(int32 Code, std::string Reason);
 
-	/** The WebSocket is gone: drop the connection without a word to anyone, unless a close was asked
-	 *  for: that handshake still runs to its end. */
+	/** The WebSocket is gone: drops whatever still runs, without an event. */
 	void Abandon();
 
 	// Network thread
@@ -107,7 +134,13 @@ private:
 	const std::string Url;
 	const std::vector<std::string> Protocols;
 	const std::vector<std::pair<std::string, std::string>> UpgradeHeaders;
-	TWeakPtr<FBeastWebSocket> Owner;
+	std::atomic<bool> bStarted{false};
+	bool bWantsMessages = false;
+	bool bWantsRawMessages = false;
+
+	/** Guards Events. */
+	std::mutex EventMutex;
+	std::deque<FWebSocketEvent> Events;
 
 	/** Guards the members up to the network-thread ones. */
 	std::mutex Mutex;

@@ -3,8 +3,6 @@
 #include "WebSocketConnection.h"
 #include "WebSocketsLog.h"
 
-#include "Misc/EngineLoopStandIn.h"
-
 #include <algorithm>
 #include <exception>
 
@@ -71,27 +69,4 @@ void FWebSocketNetwork::Stop()
 	{
 		Thread.join();
 	}
-}
-
-void FWebSocketNetwork::PushEvent(FWebSocketEvent&& Event)
-{
-	bool bWasEmpty;
-	{
-		std::lock_guard<std::mutex> Lock(EventMutex);
-		bWasEmpty = Events.empty();
-		Events.push_back(MoveTemp(Event));
-	}
-	// One wake per batch: the frame it starts takes everything queued until then.
-	if (bWasEmpty)
-	{
-		FEngineLoopStandIn::Wake();
-	}
-}
-
-std::deque<FWebSocketEvent> FWebSocketNetwork::TakeEvents()
-{
-	std::deque<FWebSocketEvent> Taken;
-	std::lock_guard<std::mutex> Lock(EventMutex);
-	Taken.swap(Events);
-	return Taken;
 }

@@ -1,42 +1,17 @@
-// The module's network side: one io_context on one thread, the connections it serves, and the queue of
-// events waiting for the game thread.
+// The module's network side: one io_context on one thread, and the connections it serves.
 #pragma once
 
 #include "CoreMinimal.h"
 
 #include "WebSocketsBoost.h"
 
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 
-class FBeastWebSocket;
 class FWebSocketConnection;
-
-enum class EWebSocketEventType : uint8
-{
-	Connected,
-	ConnectionError,
-	Message,
-	Closed,
-};
-
-/** Something that happened to a connection, waiting for the game thread. */
-struct FWebSocketEvent
-{
-	/** Weak: a WebSocket released before the event is raised never sees it. */
-	TWeakPtr<FBeastWebSocket> Socket;
-	EWebSocketEventType Type = EWebSocketEventType::Message;
-	/** The message's bytes, or the UTF-8 error or close reason. */
-	std::string Payload;
-	bool bIsBinary = false;
-	int32 StatusCode = 0;
-	bool bWasClean = false;
-};
 
 class FWebSocketNetwork
 {
@@ -69,12 +44,6 @@ public:
 	/** Game thread, at module shutdown: drops every connection, lets their operations end and joins the thread. */
 	void Stop();
 
-	/** Any thread: queues an event and wakes the engine loop, so the next frame raises it. */
-	void PushEvent(FWebSocketEvent&& Event);
-
-	/** Game thread: the events queued so far, oldest first. */
-	std::deque<FWebSocketEvent> TakeEvents();
-
 private:
 	void Run();
 
@@ -86,7 +55,4 @@ private:
 	std::mutex StateMutex;
 	bool bStopping = false;
 	std::vector<std::weak_ptr<FWebSocketConnection>> Connections;
-
-	std::mutex EventMutex;
-	std::deque<FWebSocketEvent> Events;
 };

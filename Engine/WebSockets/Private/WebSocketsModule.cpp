@@ -1,9 +1,8 @@
 #include "WebSocketsModule.h"
 
 #include "BeastWebSocket.h"
-#include "WebSocketConnection.h"
-#include "WebSocketNetwork.h"
 #include "WebSocketsLog.h"
+#include "WebSocketsManager.h"
 
 #include "Containers/StringConv.h"
 #include "Modules/ModuleManager.h"
@@ -29,7 +28,7 @@ FWebSocketsModule& FWebSocketsModule::Get()
 
 void FWebSocketsModule::StartupModule()
 {
-	Network = std::make_shared<FWebSocketNetwork>();
+	Manager = std::make_shared<FWebSocketsManager>();
 	TickHandle = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateRaw(this, &FWebSocketsModule::GameThreadTick));
 	Singleton = this;
 }
@@ -38,10 +37,10 @@ void FWebSocketsModule::ShutdownModule()
 {
 	FTSTicker::RemoveTicker(TickHandle);
 	TickHandle.Reset();
-	if (Network)
+	if (Manager)
 	{
-		Network->Stop();
-		Network.reset();
+		Manager->Shutdown();
+		Manager.reset();
 	}
 	Singleton = nullptr;
 }
@@ -51,26 +50,21 @@ TSharedRef<IWebSocket> FWebSocketsModule::CreateWebSocket(const FString& Url, co
 {
 	using namespace WebSocketsModulePrivate;
 
-	check(Network);
-	std::vector<std::string> ProtocolNames;
+	check(Manager);
+	FWebSocketTarget Target;
+	Target.Url = ToUtf8(Url);
 	for (const FString& Protocol : Protocols)
 	{
 		if (!Protocol.IsEmpty())
 		{
-			ProtocolNames.push_back(ToUtf8(Protocol));
+			Target.Protocols.push_back(ToUtf8(Protocol));
 		}
 	}
-	std::vector<std::pair<std::string, std::string>> Headers;
 	for (const auto& Header : UpgradeHeaders)
 	{
-		Headers.emplace_back(ToUtf8(Header.Key), ToUtf8(Header.Value));
+		Target.UpgradeHeaders.emplace_back(ToUtf8(Header.Key), ToUtf8(Header.Value));
 	}
-
-	std::shared_ptr<FWebSocketConnection> Connection =
-		std::make_shared<FWebSocketConnection>(Network, ToUtf8(Url), MoveTemp(ProtocolNames), MoveTemp(Headers));
-	TSharedRef<FBeastWebSocket> WebSocket = MakeShared<FBeastWebSocket>(Connection);
-	Connection->SetOwner(WebSocket);
-	return WebSocket;
+	return MakeShared<FBeastWebSocket>(Manager, MoveTemp(Target));
 }
 
 TSharedRef<IWebSocket> FWebSocketsModule::CreateWebSocket(const FString& Url, const FString& Protocol,
@@ -86,15 +80,7 @@ TSharedRef<IWebSocket> FWebSocketsModule::CreateWebSocket(const FString& Url, co
 
 bool FWebSocketsModule::GameThreadTick(float DeltaTime)
 {
-	for (const FWebSocketEvent& Event : Network->TakeEvents())
-	{
-		// Pinned only for the call: a WebSocket its user released in an earlier handler is gone by now,
-		// and its remaining events with it.
-		if (TSharedPtr<FBeastWebSocket> WebSocket = Event.Socket.Pin())
-		{
-			WebSocket->RaiseEvent(Event);
-		}
-	}
+	Manager->GameThreadTick();
 	return true;
 }
 

@@ -2,8 +2,13 @@
 //
 // Connect, Close and Send return at once; the work happens on the module's network thread. Every event
 // below except OnMessageSent is raised on the game thread, from the module's tick, one at a time and in
-// the order it happened. Exactly one of OnConnectionError and OnClosed ends a connection. Once the last
-// reference to the WebSocket is released, no handler of it runs again and the connection is dropped.
+// the order it happened; each frame raises every message that has come in, however many. Exactly one of
+// OnConnectionError and OnClosed ends a connection; after it the WebSocket may Connect again.
+//
+// From Connect until its connection has ended, the module holds the WebSocket itself: releasing the last
+// reference of one's own neither closes the connection nor stops its events, which go on reaching the
+// handlers still bound. A WebSocket that is let go of while it connects or is connected is closed first,
+// and its handlers unbound, by whoever lets it go.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -13,12 +18,14 @@ class IWebSocket
 public:
 	virtual ~IWebSocket() {}
 
-	/** Starts connecting. Only a new WebSocket connects: on any other it logs a warning and does nothing.
-	 *  Messages sent before Connect, and a Close asked for before it, are forgotten. */
+	/** Game thread only. Starts connecting. Only a WebSocket that is new, or whose connection has ended,
+	 *  connects: on any other it logs a warning and does nothing. Messages sent before Connect, and a Close
+	 *  asked for before it, are forgotten. Bind the handlers first. */
 	virtual void Connect() = 0;
 
-	/** Queues a close handshake with Code and Reason; it starts once the connection is up. A second
-	 *  Close while closing logs a warning and does nothing. */
+	/** Queues a close handshake with Code and Reason; it starts once the connection is up. From then on no
+	 *  message is raised (those of the frame already under way excepted). A second Close while closing
+	 *  logs a warning and does nothing. */
 	virtual void Close(int32 Code = 1000, const FString& Reason = FString()) = 0;
 
 	/** True from the tick that raises OnConnected until the tick that raises OnClosed. */
@@ -39,7 +46,7 @@ public:
 	DECLARE_EVENT_ThreeParams(IWebSocket, FWebSocketClosedEvent, int32 /* StatusCode */, const FString& /* Reason */, bool /* bWasClean */);
 	virtual FWebSocketClosedEvent& OnClosed() = 0;
 
-	/** A whole text message. */
+	/** A whole text message. Raised only when bound before Connect. */
 	DECLARE_EVENT_OneParam(IWebSocket, FWebSocketMessageEvent, const FString& /* MessageString */);
 	virtual FWebSocketMessageEvent& OnMessage() = 0;
 

@@ -1,4 +1,5 @@
 // FWebSocketsModule: makes WebSockets, runs their network thread and raises their events from the core ticker.
+// From Connect until its connection has ended, the module holds each WebSocket itself.
 #pragma once
 
 #include "CoreMinimal.h"
@@ -8,7 +9,7 @@
 #include <memory>
 
 class IWebSocket;
-class FWebSocketNetwork;
+class FWebSocketsManager;
 
 class WEBSOCKETS_API FWebSocketsModule : public IModuleInterface
 {
@@ -33,8 +34,9 @@ private:
 
 	static FWebSocketsModule* Singleton;
 
-	/** The network thread and the event queue; WebSockets keep it alive while they live. */
-	std::shared_ptr<FWebSocketNetwork> Network;
+	/** The network thread and the WebSockets that are connecting or connected; WebSockets keep it alive
+	 *  while they live. */
+	std::shared_ptr<FWebSocketsManager> Manager;
 
 	FTSTicker::FDelegateHandle TickHandle;
 };

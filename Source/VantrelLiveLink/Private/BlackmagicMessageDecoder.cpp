@@ -3,6 +3,7 @@
 #include "BlackmagicMessageDecoder.h"
 
 #include "BlackmagicProtocol.h"
+#include "CameraJsonReading.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "NumericConversions.h"
@@ -16,10 +17,16 @@ namespace BlackmagicMessageDecoderPrivate
 		return Value.Equals(Expected, ESearchCase::IgnoreCase);
 	}
 
+	using CameraJsonReading::TryGetFiniteNumber;
+	using CameraJsonReading::TryGetInt32;
+
+	// Every number a row stores is read finite (a numeric text counts as its number), and an integer
+	// field as a number in range: NaN, an infinity or a text such as "abc" stores nothing.
+
 	bool ApplyFocus(const FJsonObject& Value, FCameraData& Out)
 	{
 		double Normalised = 0.0;
-		if (!Value.TryGetNumberField(TEXT("normalised"), Normalised))
+		if (!TryGetFiniteNumber(Value, TEXT("normalised"), Normalised))
 		{
 			return false;
 		}
@@ -32,7 +39,7 @@ namespace BlackmagicMessageDecoderPrivate
 	{
 		double FocalLength = 0.0;
 		double Normalised = 0.0;
-		if (!Value.TryGetNumberField(TEXT("focalLength"), FocalLength) || !Value.TryGetNumberField(TEXT("normalised"), Normalised))
+		if (!TryGetFiniteNumber(Value, TEXT("focalLength"), FocalLength) || !Value.TryGetNumberField(TEXT("normalised"), Normalised))
 		{
 			return false;
 		}
@@ -46,7 +53,7 @@ namespace BlackmagicMessageDecoderPrivate
 		double ApertureStop = 0.0;
 		bool bAutoExposure = false;
 		if (!Value.TryGetNumberField(TEXT("apertureNumber"), ApertureNumber)
-			|| !Value.TryGetNumberField(TEXT("apertureStop"), ApertureStop)
+			|| !TryGetFiniteNumber(Value, TEXT("apertureStop"), ApertureStop)
 			|| !Value.TryGetBoolField(TEXT("continuousApertureAutoExposure"), bAutoExposure))
 		{
 			return false;
@@ -69,7 +76,7 @@ namespace BlackmagicMessageDecoderPrivate
 	bool ApplyTimecode(const FJsonObject& Value, FCameraData& Out)
 	{
 		int32 Bcd = 0;
-		if (!Value.TryGetNumberField(TEXT("timecode"), Bcd))
+		if (!TryGetInt32(Value, TEXT("timecode"), Bcd))
 		{
 			return false;
 		}
@@ -80,7 +87,7 @@ namespace BlackmagicMessageDecoderPrivate
 	bool ApplyIso(const FJsonObject& Value, FCameraData& Out)
 	{
 		int32 Iso = 0;
-		if (!Value.TryGetNumberField(TEXT("iso"), Iso))
+		if (!TryGetInt32(Value, TEXT("iso"), Iso))
 		{
 			return false;
 		}
@@ -94,12 +101,12 @@ namespace BlackmagicMessageDecoderPrivate
 	{
 		double Shutter = 0.0;
 		bool bAutoExposure = false;
-		if (Value.TryGetNumberField(TEXT("shutterSpeed"), Shutter) && Value.TryGetBoolField(TEXT("continuousShutterAutoExposure"), bAutoExposure))
+		if (TryGetFiniteNumber(Value, TEXT("shutterSpeed"), Shutter) && Value.TryGetBoolField(TEXT("continuousShutterAutoExposure"), bAutoExposure))
 		{
 			Out.shutterSpeed = VantrelNumeric::NarrowToFloat(Shutter);
 			return true;
 		}
-		if (!Value.TryGetNumberField(TEXT("shutterAngle"), Shutter) || !Value.TryGetBoolField(TEXT("continuousShutterAutoExposure"), bAutoExposure))
+		if (!TryGetFiniteNumber(Value, TEXT("shutterAngle"), Shutter) || !Value.TryGetBoolField(TEXT("continuousShutterAutoExposure"), bAutoExposure))
 		{
 			return false;
 		}
@@ -110,7 +117,7 @@ namespace BlackmagicMessageDecoderPrivate
 	bool ApplyWhiteBalance(const FJsonObject& Value, FCameraData& Out)
 	{
 		int32 Kelvin = 0;
-		if (!Value.TryGetNumberField(TEXT("whiteBalance"), Kelvin))
+		if (!TryGetInt32(Value, TEXT("whiteBalance"), Kelvin))
 		{
 			return false;
 		}
@@ -121,7 +128,7 @@ namespace BlackmagicMessageDecoderPrivate
 	bool ApplyWhiteBalanceTint(const FJsonObject& Value, FCameraData& Out)
 	{
 		int32 Tint = 0;
-		if (!Value.TryGetNumberField(TEXT("whiteBalanceTint"), Tint))
+		if (!TryGetInt32(Value, TEXT("whiteBalanceTint"), Tint))
 		{
 			return false;
 		}
@@ -150,49 +157,63 @@ namespace BlackmagicMessageDecoderPrivate
 
 bool FBlackmagicMessageDecoder::Decode(const FString& Text, FCameraData& InOutCameraData)
 {
+	bool bIsCameraMessage = false;
+	return Decode(Text, InOutCameraData, bIsCameraMessage);
+}
+
+bool FBlackmagicMessageDecoder::Decode(const FString& Text, FCameraData& InOutCameraData, bool& bOutIsCameraMessage)
+{
 	using namespace BlackmagicMessageDecoderPrivate;
 
+	bOutIsCameraMessage = false;
 	TSharedPtr<FJsonObject> Object;
-	const TSharedRef<TJsonReader<TCHAR>> Reader = TJsonReaderFactory<TCHAR>::Create(Text);
-	if (!FJsonSerializer::Deserialize(Reader, Object) || !Object.IsValid())
+	if (!CameraJsonReading::HasBoundedNesting(Text)
+		|| !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Object) || !Object.IsValid())
 	{
 		return false;
 	}
 
 	FString Type;
-	const TSharedPtr<FJsonObject>* Data = nullptr;
+	if (!Object->TryGetStringField(TEXT("type"), Type))
+	{
+		return true;
+	}
+	const bool bEvent = IsText(Type, BlackmagicProtocol::TypeEvent);
+	const bool bResponse = IsText(Type, BlackmagicProtocol::TypeResponse);
+	bOutIsCameraMessage = bEvent || bResponse;
+
+	const FJsonObject* Data = CameraJsonReading::TryGetObject(*Object, TEXT("data"));
 	FString Action;
-	if (!Object->TryGetStringField(TEXT("type"), Type)
-		|| !Object->TryGetObjectField(TEXT("data"), Data)
-		|| !(*Data)->TryGetStringField(TEXT("action"), Action))
+	if (Data == nullptr || !Data->TryGetStringField(TEXT("action"), Action))
 	{
 		return true;
 	}
 
-	if (IsText(Type, BlackmagicProtocol::TypeEvent))
+	if (bEvent)
 	{
 		FString Property;
-		const TSharedPtr<FJsonObject>* Value = nullptr;
+		const FJsonObject* Value = CameraJsonReading::TryGetObject(*Data, TEXT("value"));
 		if (IsText(Action, BlackmagicProtocol::ActionPropertyValueChanged)
-			&& (*Data)->TryGetStringField(TEXT("property"), Property)
-			&& (*Data)->TryGetObjectField(TEXT("value"), Value))
+			&& Data->TryGetStringField(TEXT("property"), Property)
+			&& Value != nullptr)
 		{
-			ApplyProperty(Property, **Value, InOutCameraData);
+			ApplyProperty(Property, *Value, InOutCameraData);
 		}
 	}
-	else if (IsText(Type, BlackmagicProtocol::TypeResponse))
+	else if (bResponse)
 	{
 		bool bSuccess = false;
-		const TSharedPtr<FJsonObject>* Values = nullptr;
+		const FJsonObject* Values = CameraJsonReading::TryGetObject(*Data, TEXT("values"));
 		if (IsText(Action, BlackmagicProtocol::ActionSubscribe)
-			&& (*Data)->TryGetBoolField(TEXT("success"), bSuccess) && bSuccess
-			&& (*Data)->TryGetObjectField(TEXT("values"), Values))
+			&& Data->TryGetBoolField(TEXT("success"), bSuccess) && bSuccess
+			&& Values != nullptr)
 		{
-			for (const TPair<FString, TSharedPtr<FJsonValue>>& Member : (*Values)->Values)
+			for (const TPair<FString, TSharedPtr<FJsonValue>>& Member : Values->Values)
 			{
-				if (Member.Value.IsValid() && Member.Value->Type == EJson::Object)
+				const TSharedPtr<FJsonObject>* MemberObject = nullptr;
+				if (Member.Value.IsValid() && Member.Value->TryGetObject(MemberObject) && MemberObject->IsValid())
 				{
-					ApplyProperty(Member.Key, *Member.Value->AsObject(), InOutCameraData);
+					ApplyProperty(Member.Key, **MemberObject, InOutCameraData);
 				}
 			}
 		}

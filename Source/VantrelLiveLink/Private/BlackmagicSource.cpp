@@ -31,9 +31,16 @@ FBlackmagicSource::FBlackmagicSource(FString InIP)
 	: FCameraSourceBase(MakeTexts())
 	, IP(MoveTemp(InIP))
 	, SubjectName(TEXT("Blackmagic@") + IP)
-	, SubjectFName(*SubjectName)
+	, SubjectFName(FitsName(SubjectName) ? FName(*SubjectName) : FName())
 {
 	UE_LOG(ModuleLog, Warning, TEXT("Setup Blackmagic"));
+	if (!FitsName(SubjectName))
+	{
+		// Live Link would refuse the subject's name: no connection, nothing pushed.
+		SetStatus(EStatus::InvalidAddress);
+		UE_LOG(ModuleLog, Warning, TEXT("Blackmagic camera address of %d characters: the subject name would be longer than Live Link takes"), IP.Len());
+		return;
+	}
 	if (WebSocket.Create(FString(BlackmagicProtocol::UrlScheme) + IP + BlackmagicProtocol::Path))
 	{
 		ReceiveThread.Start(*this);
@@ -45,6 +52,24 @@ FBlackmagicSource::FBlackmagicSource(FString InIP)
 
 uint32 FBlackmagicSource::Run()
 {
+	// The engine's WebSockets connect on the game thread only; the source's thread hands that over.
+	PostToGameThread([this]() { BindAndConnect(); });
+	return 0;
+}
+
+void FBlackmagicSource::Stop()
+{
+	// The connection stays until the source goes; what the camera sends from now on is not decoded.
+	FCameraSourceBase::Stop();
+	WebSocket.StopReceiving();
+}
+
+void FBlackmagicSource::BindAndConnect()
+{
+	if (IsStopping())
+	{
+		return;
+	}
 	FCameraWebSocket::FHandlers Handlers;
 	Handlers.OnConnected = [this]()
 	{
@@ -58,25 +83,74 @@ uint32 FBlackmagicSource::Run()
 	};
 	Handlers.OnClosed = [this](int32 StatusCode, const FString& Reason, bool bWasClean)
 	{
-		SetStatus(EStatus::Disconnected);
+		if (!bProtocolError)
+		{
+			SetStatus(EStatus::Disconnected);
+		}
 		UE_LOG(ModuleLog, Warning, TEXT("Blackmagic camera %s: connection closed (%d %s)"), *IP, StatusCode, *Reason);
 	};
 	Handlers.OnMessage = [this](const FString& Message)
 	{
 		HandleReceivedData(MakeShared<FString, ESPMode::ThreadSafe>(Message));
 	};
+	Handlers.OnMessagesHandled = [this]()
+	{
+		PushPendingFrames();
+	};
+	Handlers.OnMessagesSkipped = [this]()
+	{
+		UE_LOG(ModuleLog, Warning, TEXT("Blackmagic camera %s sends faster than its messages can be read: the oldest are skipped"), *IP);
+	};
 	WebSocket.BindAndConnect(MoveTemp(Handlers));
-	return 0;
 }
 
 void FBlackmagicSource::HandleReceivedData(TSharedPtr<FString, ESPMode::ThreadSafe> Message)
 {
-	if (!Message.IsValid() || !FBlackmagicMessageDecoder::Decode(*Message, CameraData))
+	if (IsStopping() || bProtocolError)
 	{
 		return;
 	}
+	bool bIsCameraMessage = false;
+	if (!Message.IsValid() || !FBlackmagicMessageDecoder::Decode(*Message, CameraData, bIsCameraMessage))
+	{
+		NoteForeignMessage();
+		return;
+	}
+	if (bIsCameraMessage)
+	{
+		bPeerIsCamera = true;
+	}
+	else
+	{
+		NoteForeignMessage();
+	}
+	bFramePending = !bProtocolError;
+}
 
+void FBlackmagicSource::PushPendingFrames()
+{
+	if (!bFramePending || bProtocolError || IsStopping())
+	{
+		return;
+	}
+	bFramePending = false;
 	PushCameraSubject(SubjectFName, SubjectName, CameraData.zoom, CameraData.aperture, CameraData.focusNear, &CameraData.timecode);
+}
+
+void FBlackmagicSource::NoteForeignMessage()
+{
+	// Messages a peer may send before its first camera message: a camera answers the subscription at once.
+	constexpr int32 MaxForeignMessages = 8;
+
+	if (bPeerIsCamera || bProtocolError || ++ForeignMessages < MaxForeignMessages)
+	{
+		return;
+	}
+	bProtocolError = true;
+	bFramePending = false;
+	SetStatus(EStatus::ProtocolError);
+	UE_LOG(ModuleLog, Warning, TEXT("The peer at %s is no Blackmagic camera: %d messages and none of a camera's; closing"), *IP, ForeignMessages);
+	WebSocket.Close();
 }
 
 void FBlackmagicSource::HandlePropertyChange(const FString& Property, const TSharedPtr<FJsonObject, ESPMode::ThreadSafe>& Value)

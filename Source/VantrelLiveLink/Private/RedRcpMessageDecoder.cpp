@@ -2,12 +2,12 @@
 
 #include "RedRcpMessageDecoder.h"
 
+#include "CameraJsonReading.h"
 #include "Dom/JsonObject.h"
 #include "NumericConversions.h"
 #include "RedRcpProtocol.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
-
 
 namespace RedRcpMessageDecoderPrivate
 {
@@ -30,8 +30,8 @@ bool FRedRcpMessageDecoder::Decode(const FString& Text, FCameraData& InOutCamera
 	OutMessage = FRedRcpMessage();
 
 	TSharedPtr<FJsonObject> Object;
-	const TSharedRef<TJsonReader<TCHAR>> Reader = TJsonReaderFactory<TCHAR>::Create(Text);
-	if (!FJsonSerializer::Deserialize(Reader, Object) || !Object.IsValid())
+	if (!CameraJsonReading::HasBoundedNesting(Text)
+		|| !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Object) || !Object.IsValid())
 	{
 		return false;
 	}
@@ -41,6 +41,7 @@ bool FRedRcpMessageDecoder::Decode(const FString& Text, FCameraData& InOutCamera
 	{
 		return true;
 	}
+	OutMessage.bIsRcpMessage = Type.StartsWith(RedRcpProtocol::TypePrefix, ESearchCase::IgnoreCase);
 	FString Id;
 	Object->TryGetStringField(TEXT("id"), Id);
 
@@ -50,18 +51,19 @@ bool FRedRcpMessageDecoder::Decode(const FString& Text, FCameraData& InOutCamera
 	}
 	else if (IsText(Type, RedRcpProtocol::TypeCurrentInt))
 	{
-		const TSharedPtr<FJsonObject>* Current = nullptr;
+		// A numeric text counts as its number; NaN and infinities are no value at all.
+		const FJsonObject* Current = CameraJsonReading::TryGetObject(*Object, TEXT("cur"));
 		double Value = 0.0;
-		if (Object->TryGetObjectField(TEXT("cur"), Current) && (*Current)->TryGetNumberField(TEXT("val"), Value))
+		if (Current != nullptr && CameraJsonReading::TryGetFiniteNumber(*Current, TEXT("val"), Value))
 		{
 			ApplyIntegerValue(Id, VantrelNumeric::TruncateToInt32(Value), InOutCameraData);
 		}
 	}
 	else if (IsText(Type, RedRcpProtocol::TypeCurrentString))
 	{
-		const TSharedPtr<FJsonObject>* Display = nullptr;
+		const FJsonObject* Display = CameraJsonReading::TryGetObject(*Object, TEXT("display"));
 		FString Value;
-		if (Object->TryGetObjectField(TEXT("display"), Display) && (*Display)->TryGetStringField(TEXT("str"), Value))
+		if (Display != nullptr && Display->TryGetStringField(TEXT("str"), Value))
 		{
 			if (IsText(Id, RedRcpProtocol::ParameterCameraId))
 			{

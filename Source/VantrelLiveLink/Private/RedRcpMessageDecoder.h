@@ -8,6 +8,9 @@
 // What one RCP2 message asks of the source beyond the values it stores in FCameraData.
 struct FRedRcpMessage
 {
+	// The message is RCP2's: its "type" is a text that begins with "rcp_".
+	bool bIsRcpMessage = false;
+
 	// "rcp_config": the camera is ready for the parameter requests.
 	bool bIsConfig = false;
 
@@ -25,8 +28,10 @@ struct FRedRcpMessage
 class FRedRcpMessageDecoder
 {
 public:
-	// Reads one message. False when the text is not one JSON object: then nothing changed. A message
-	// that lacks a member it needs, or holds one of another kind, stores nothing of it.
+	// Reads one message. False when the text is not one JSON object, or one nested deeper than a camera
+	// nests: then nothing changed. A message that lacks a member it needs, or holds one of another kind,
+	// stores nothing of it; a value that is not finite (NaN, or a number beyond the double range) is not
+	// stored either.
 	static bool Decode(const FString& Text, FCameraData& InOutCameraData, FRedRcpMessage& OutMessage);
 
 	// Stores the integer value of one parameter; ids the source does not follow change nothing.

@@ -11,6 +11,9 @@ namespace RedRcpProtocol
 	constexpr const TCHAR* Port = TEXT("9998");
 	constexpr const TCHAR* Path = TEXT("/rcp");
 
+	// Every RCP2 message type begins so; a peer whose messages do not speaks another protocol.
+	constexpr const TCHAR* TypePrefix = TEXT("rcp_");
+
 	// Message types, compared without regard to case.
 	constexpr const TCHAR* TypeConfig = TEXT("rcp_config");
 	constexpr const TCHAR* TypeGet = TEXT("rcp_get");

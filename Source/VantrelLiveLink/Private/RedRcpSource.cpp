@@ -13,6 +13,13 @@
 
 namespace RedRcpSourcePrivate
 {
+	// Distinct camera ids one source names: a camera has one, and may change it now and then.
+	constexpr int32 MaxCameraIds = 4;
+
+	// Messages a peer may send before its first RCP2 message: a camera answers the configuration
+	// request at once.
+	constexpr int32 MaxForeignMessages = 8;
+
 	// Writes a request in the writer's default layout, which the camera receives as it stands.
 	FString WriteRequest(const TSharedRef<FJsonObject>& Request)
 	{
@@ -45,10 +52,11 @@ FRedRcpSource::FRedRcpSource(FString InIP)
 	, SubjectFName(FitsName(SubjectName) ? FName(*SubjectName) : FName())
 {
 	UE_LOG(ModuleLog, Warning, TEXT("Setup RCP2"));
-	if (SubjectFName.IsNone())
+	if (!FitsName(SubjectName))
 	{
-		// No subject can carry this address: the source stays without a connection and pushes nothing.
+		// Live Link would refuse the subject's name: no connection, nothing pushed.
 		SetStatus(EStatus::InvalidAddress);
+		UE_LOG(ModuleLog, Warning, TEXT("RCP2 camera address of %d characters: the subject name would be longer than Live Link takes"), IP.Len());
 		return;
 	}
 	const FString Url = FString(RedRcpProtocol::UrlScheme) + IP + TEXT(":") + RedRcpProtocol::Port + RedRcpProtocol::Path;
@@ -71,6 +79,23 @@ void FRedRcpSource::ReceiveClient(ILiveLinkClient* InClient, FGuid InSourceGuid)
 
 uint32 FRedRcpSource::Run()
 {
+	// The engine's WebSockets connect on the game thread only; the source's thread hands that over.
+	PostToGameThread([this]() { BindAndConnect(); });
+	return 0;
+}
+
+void FRedRcpSource::Stop()
+{
+	FCameraSourceBase::Stop();
+	WebSocket.Close();
+}
+
+void FRedRcpSource::BindAndConnect()
+{
+	if (IsStopping())
+	{
+		return;
+	}
 	FCameraWebSocket::FHandlers Handlers;
 	Handlers.OnConnected = [this]()
 	{
@@ -85,25 +110,33 @@ uint32 FRedRcpSource::Run()
 	};
 	Handlers.OnClosed = [this](int32 StatusCode, const FString& Reason, bool bWasClean)
 	{
-		SetStatus(EStatus::Disconnected);
+		if (!bProtocolError)
+		{
+			SetStatus(EStatus::Disconnected);
+		}
 		UE_LOG(ModuleLog, Warning, TEXT("Vanntrel RED closed %d %s"), StatusCode, *Reason);
 	};
 	Handlers.OnMessage = [this](const FString& Message)
 	{
 		HandleReceivedData(MakeShared<FString>(Message));
 	};
+	Handlers.OnMessagesHandled = [this]()
+	{
+		PushPendingFrames();
+	};
+	Handlers.OnMessagesSkipped = [this]()
+	{
+		UE_LOG(ModuleLog, Warning, TEXT("RCP2 camera %s sends faster than its messages can be read: the oldest are skipped"), *IP);
+	};
 	WebSocket.BindAndConnect(MoveTemp(Handlers));
-	return 0;
-}
-
-void FRedRcpSource::Stop()
-{
-	FCameraSourceBase::Stop();
-	WebSocket.CloseIfConnected();
 }
 
 void FRedRcpSource::HandleReceivedData(TSharedPtr<FString> Message)
 {
+	if (IsStopping() || bProtocolError)
+	{
+		return;
+	}
 	if (!bClientReady || Client == nullptr)
 	{
 		UE_LOG(ModuleLog, Warning, TEXT("LiveLink client not ready, buffering or discarding data"));
@@ -113,10 +146,21 @@ void FRedRcpSource::HandleReceivedData(TSharedPtr<FString> Message)
 	FRedRcpMessage Decoded;
 	if (!Message.IsValid() || !FRedRcpMessageDecoder::Decode(*Message, CameraData, Decoded))
 	{
+		NoteForeignMessage();
 		return;
 	}
-
-	PushCameraStaticData(SubjectFName);
+	if (Decoded.bIsRcpMessage)
+	{
+		bPeerSpeaksRcp = true;
+	}
+	else
+	{
+		NoteForeignMessage();
+		if (bProtocolError)
+		{
+			return;
+		}
+	}
 
 	if (Decoded.bIsConfig)
 	{
@@ -125,17 +169,108 @@ void FRedRcpSource::HandleReceivedData(TSharedPtr<FString> Message)
 			sendRcp2Get(Id);
 		}
 	}
-
-	TMap<FName, FString> MetaData;
-	MetaData.Add(CameraMetaDataName(), SubjectName);
 	if (Decoded.bHasTimecode)
 	{
-		MetaData.Add(FName(RedRcpProtocol::TimecodeMetaDataKey), Decoded.Timecode);
+		bHasPendingTimecode = true;
+		PendingTimecode = MoveTemp(Decoded.Timecode);
 	}
+	// A camera id's message goes out under that id alone; every other message under the subject.
+	if (Decoded.bHasCameraId)
+	{
+		PendingCameraId = FindOrAddCameraIdName(Decoded.CameraId);
+	}
+	else
+	{
+		bFramePending = true;
+	}
+	bStaticPending = true;
+}
+
+void FRedRcpSource::PushPendingFrames()
+{
+	if (!bStaticPending || bProtocolError || IsStopping())
+	{
+		return;
+	}
+	bStaticPending = false;
+
+	PushCameraStaticData(SubjectFName);
 	const float FocusDistance = CameraData.focusNear + (CameraData.focusFar - CameraData.focusNear) * 0.5f;
-	// A camera id names this message's frame only; Live Link drops it unless that subject has static data.
-	const FName FrameSubject = Decoded.bHasCameraId ? FName(*Decoded.CameraId) : SubjectFName;
-	PushCameraFrame(FrameSubject, CameraData.zoom, CameraData.aperture, FocusDistance, MoveTemp(MetaData));
+	auto MakeMetaData = [this]()
+	{
+		TMap<FName, FString> MetaData;
+		MetaData.Add(CameraMetaDataName(), SubjectName);
+		return MetaData;
+	};
+
+	// A camera id names a frame of its own; Live Link drops it unless that subject has static data.
+	if (PendingCameraId != INDEX_NONE)
+	{
+		PushCameraFrame(CameraIdNames[PendingCameraId], CameraData.zoom, CameraData.aperture, FocusDistance, MakeMetaData());
+		PendingCameraId = INDEX_NONE;
+	}
+
+	if (!bFramePending)
+	{
+		return;
+	}
+	bFramePending = false;
+	TMap<FName, FString> MetaData = MakeMetaData();
+	if (bHasPendingTimecode)
+	{
+		MetaData.Add(FName(RedRcpProtocol::TimecodeMetaDataKey), MoveTemp(PendingTimecode));
+		bHasPendingTimecode = false;
+		PendingTimecode.Reset();
+	}
+	PushCameraFrame(SubjectFName, CameraData.zoom, CameraData.aperture, FocusDistance, MoveTemp(MetaData));
+}
+
+int32 FRedRcpSource::FindOrAddCameraIdName(const FString& CameraId)
+{
+	using namespace RedRcpSourcePrivate;
+
+	// Names compare without case, as FName does, so that a camera cannot make two of one id.
+	const int32 Known = CameraIdTexts.IndexOfByPredicate([&CameraId](const FString& Text) { return Text.Equals(CameraId, ESearchCase::IgnoreCase); });
+	if (Known != INDEX_NONE)
+	{
+		return Known;
+	}
+	if (CameraId.IsEmpty())
+	{
+		return INDEX_NONE;
+	}
+	if (!FitsName(CameraId))
+	{
+		if (!bReportedCameraIdTooLong)
+		{
+			bReportedCameraIdTooLong = true;
+			UE_LOG(ModuleLog, Warning, TEXT("RCP2 camera %s sent a camera id of %d characters, longer than a Live Link subject name: its frames are dropped"), *IP, CameraId.Len());
+		}
+		return INDEX_NONE;
+	}
+	if (CameraIdTexts.Num() >= MaxCameraIds)
+	{
+		if (!bReportedTooManyCameraIds)
+		{
+			bReportedTooManyCameraIds = true;
+			UE_LOG(ModuleLog, Warning, TEXT("RCP2 camera %s sent more than %d camera ids: the frames of later ids are dropped"), *IP, MaxCameraIds);
+		}
+		return INDEX_NONE;
+	}
+	CameraIdTexts.Add(CameraId);
+	return CameraIdNames.Add(FName(*CameraId));
+}
+
+void FRedRcpSource::NoteForeignMessage()
+{
+	if (bPeerSpeaksRcp || bProtocolError || ++ForeignMessages < RedRcpSourcePrivate::MaxForeignMessages)
+	{
+		return;
+	}
+	bProtocolError = true;
+	SetStatus(EStatus::ProtocolError);
+	UE_LOG(ModuleLog, Warning, TEXT("The peer at %s does not speak RCP2: %d messages and none of RCP2's; closing"), *IP, ForeignMessages);
+	WebSocket.Close();
 }
 
 void FRedRcpSource::sendRcp2Config()

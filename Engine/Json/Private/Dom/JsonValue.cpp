@@ -28,7 +28,18 @@ namespace
 		{
 			return false;
 		}
-		OutNumber = static_cast<T>(FMath::RoundHalfFromZero(Number));
+		// Rounding can carry a value just under the top of the range past it (127.6 to 128 for int8); the
+		// engine then converts as the processor does, wrapping it to the bottom of the range (or to 0 when
+		// unsigned). Below 64 bits the rounded value fits an int64, whose narrowing wraps the same way.
+		const double Rounded = FMath::RoundHalfFromZero(Number);
+		if constexpr (bWide)
+		{
+			OutNumber = static_cast<T>(Rounded);
+		}
+		else
+		{
+			OutNumber = static_cast<T>(static_cast<int64>(Rounded));
+		}
 		return true;
 	}
 }
@@ -105,7 +116,15 @@ bool FJsonValue::TryGetNumber(uint64& OutNumber) const { return TryConvertNumber
 
 void FJsonValue::ErrorMessage(const TCHAR* InType) const
 {
-	UE_LOG(LogJson, Error, TEXT("Json Value of type '%s' used as a '%s'."), *GetType(), InType);
+	// A missing field reads as a null value: reading it is worth a warning, reading a value of another kind an error.
+	if (Type == EJson::Null)
+	{
+		UE_LOG(LogJson, Warning, TEXT("Json Value of type '%s' used as a '%s'."), *GetType(), InType);
+	}
+	else
+	{
+		UE_LOG(LogJson, Error, TEXT("Json Value of type '%s' used as a '%s'."), *GetType(), InType);
+	}
 }
 
 bool FJsonValue::CompareEqual(const FJsonValue& Lhs, const FJsonValue& Rhs)
@@ -182,6 +201,34 @@ bool FJsonValueString::TryGetNumber(double& OutNumber) const
 		return true;
 	}
 	return false;
+}
+
+// LexFromString of each width: Atoi's prefix of digits, 0 when there is none, and no failure.
+
+bool FJsonValueString::TryGetNumber(int32& OutNumber) const
+{
+	OutNumber = FCString::Atoi(*Value);
+	return true;
+}
+
+bool FJsonValueString::TryGetNumber(uint32& OutNumber) const
+{
+	// Through 64 bits, so that values above the int32 range come through.
+	OutNumber = uint32(FCString::Atoi64(*Value));
+	return true;
+}
+
+bool FJsonValueString::TryGetNumber(int64& OutNumber) const
+{
+	OutNumber = FCString::Atoi64(*Value);
+	return true;
+}
+
+bool FJsonValueString::TryGetNumber(uint64& OutNumber) const
+{
+	// Base 0, as strtoull: "0x" reads hexadecimal and a leading 0 octal.
+	OutNumber = FCString::Strtoui64(*Value, nullptr, 0);
+	return true;
 }
 
 bool FJsonValueNumber::TryGetString(FString& OutString) const

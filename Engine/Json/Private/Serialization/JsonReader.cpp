@@ -1,162 +1,532 @@
-// Parsing a document with simdjson's DOM parser, then building the FJsonValue tree from it.
-//
-// simdjson checks the whole text before anything is built: valid UTF-8, strict JSON grammar, exactly
-// one value (white space may follow it), and a nesting depth of at most MaxDepth. So the tree
-// building below never sees a malformed text, and its recursion is bounded by MaxDepth.
+// Reading a document the way the engine's JSON reader does: a tokenizer over the TCHAR text, and a loop
+// that builds the value tree with a stack of its own, so nesting depth costs heap, not the program's stack.
+// What it accepts beyond strict JSON is listed in JsonReader.h; the error texts are the engine's.
 #include "Serialization/JsonReader.h"
 
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 
-#include <simdjson.h>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace
 {
-	/** simdjson's default nesting limit: bounds every recursion over a parsed document. */
-	constexpr size_t MaxDepth = simdjson::DEFAULT_MAX_DEPTH;
-
-	/** One parser per thread: it keeps its buffers between documents, so a small message allocates nothing there. */
-	simdjson::dom::parser& GetThreadParser()
+	enum class EToken : uint8
 	{
-		thread_local simdjson::dom::parser Parser;
-		return Parser;
+		CurlyOpen,
+		CurlyClose,
+		SquareOpen,
+		SquareClose,
+		Colon,
+		Comma,
+		String,
+		Number,
+		True,
+		False,
+		Null,
+	};
+
+	bool IsWhiteSpace(TCHAR Char)
+	{
+		return Char == TEXT(' ') || Char == TEXT('\t') || Char == TEXT('\n') || Char == TEXT('\r');
 	}
 
-	/** UTF-8 the parser has validated, as an FString (4-byte sequences become surrogate pairs). */
-	FString ToFString(std::string_view Utf8)
+	/** The characters a number token is made of; which order they may come in is the number's own check. */
+	bool IsNumberChar(TCHAR Char)
 	{
-		FString Result;
-		if (Utf8.empty())
-		{
-			return Result;
-		}
-		// Never more UTF-16 units than UTF-8 bytes, plus the terminator.
-		TArray<TCHAR>& Chars = Result.GetCharArray();
-		Chars.SetNumUninitialized(int32(Utf8.size()) + 1);
-		TCHAR* Out = Chars.GetData();
-		const uint8* In = reinterpret_cast<const uint8*>(Utf8.data());
-		const uint8* const End = In + Utf8.size();
-		while (In < End)
-		{
-			const uint32 Lead = *In;
-			if (Lead < 0x80)
-			{
-				*Out++ = TCHAR(Lead);
-				In += 1;
-			}
-			else if (Lead < 0xE0)
-			{
-				*Out++ = TCHAR(((Lead & 0x1F) << 6) | (In[1] & 0x3F));
-				In += 2;
-			}
-			else if (Lead < 0xF0)
-			{
-				*Out++ = TCHAR(((Lead & 0x0F) << 12) | ((In[1] & 0x3F) << 6) | (In[2] & 0x3F));
-				In += 3;
-			}
-			else
-			{
-				const uint32 CodePoint = ((Lead & 0x07) << 18) | ((In[1] & 0x3F) << 12) | ((In[2] & 0x3F) << 6) | (In[3] & 0x3F);
-				*Out++ = TCHAR(0xD800 + ((CodePoint - 0x10000) >> 10));
-				*Out++ = TCHAR(0xDC00 + ((CodePoint - 0x10000) & 0x3FF));
-				In += 4;
-			}
-		}
-		const int32 Length = int32(Out - Chars.GetData());
-		Chars.SetNumUninitialized(Length + 1, EAllowShrinking::No);
-		Chars[Length] = 0;
-		return Result;
+		return (Char >= TEXT('0') && Char <= TEXT('9')) || Char == TEXT('-') || Char == TEXT('.') || Char == TEXT('+')
+			|| Char == TEXT('e') || Char == TEXT('E');
 	}
 
-	TSharedPtr<FJsonValue> MakeValue(simdjson::dom::element Element)
+	bool IsAsciiAlphaNumeric(TCHAR Char)
 	{
-		using simdjson::dom::element_type;
-		switch (Element.type())
+		return (Char >= TEXT('0') && Char <= TEXT('9')) || (Char >= TEXT('a') && Char <= TEXT('z')) || (Char >= TEXT('A') && Char <= TEXT('Z'));
+	}
+
+	/** Text equals Word (lower-case ASCII) without regard to case. */
+	bool EqualsWord(const TCHAR* Text, int32 Length, const char* Word)
+	{
+		int32 Index = 0;
+		for (; Index < Length && Word[Index] != 0; ++Index)
 		{
-		case element_type::OBJECT:
-		{
-			const simdjson::dom::object Members = Element.get_object().value_unsafe();
-			TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
-			Object->Values.Reserve(int32(Members.size()));
-			for (const simdjson::dom::key_value_pair Member : Members)
+			TCHAR Char = Text[Index];
+			if (Char >= TEXT('A') && Char <= TEXT('Z'))
 			{
-				// TMap::Add of a name already present replaces that member in place: the last value
-				// wins, where the first stood.
-				Object->Values.Add(ToFString(Member.key), MakeValue(Member.value));
+				Char = TCHAR(Char - TEXT('A') + TEXT('a'));
 			}
-			return MakeShared<FJsonValueObject>(MoveTemp(Object));
-		}
-		case element_type::ARRAY:
-		{
-			const simdjson::dom::array Elements = Element.get_array().value_unsafe();
-			TArray<TSharedPtr<FJsonValue>> Items;
-			Items.Reserve(int32(Elements.size()));
-			for (const simdjson::dom::element Item : Elements)
+			if (Char != TCHAR(Word[Index]))
 			{
-				Items.Add(MakeValue(Item));
+				return false;
 			}
-			return MakeShared<FJsonValueArray>(MoveTemp(Items));
 		}
-		case element_type::STRING:
-			return MakeShared<FJsonValueString>(ToFString(Element.get_string().value_unsafe()));
-		case element_type::INT64:
-			return MakeShared<FJsonValueNumber>(double(Element.get_int64().value_unsafe()));
-		case element_type::UINT64:
-			return MakeShared<FJsonValueNumber>(double(Element.get_uint64().value_unsafe()));
-		case element_type::DOUBLE:
-			return MakeShared<FJsonValueNumber>(Element.get_double().value_unsafe());
-		case element_type::BOOL:
-			return MakeShared<FJsonValueBoolean>(Element.get_bool().value_unsafe());
-		case element_type::NULL_VALUE:
+		return Index == Length && Word[Index] == 0;
+	}
+
+	int32 HexDigitValue(TCHAR Char)
+	{
+		if (Char >= TEXT('0') && Char <= TEXT('9'))
+		{
+			return Char - TEXT('0');
+		}
+		if (Char >= TEXT('a') && Char <= TEXT('f'))
+		{
+			return Char - TEXT('a') + 10;
+		}
+		if (Char >= TEXT('A') && Char <= TEXT('F'))
+		{
+			return Char - TEXT('A') + 10;
+		}
+		return -1;
+	}
+
+	class FDocumentReader
+	{
+	public:
+		explicit FDocumentReader(FStringView InText)
+			: Begin(InText.GetData())
+			, Cursor(InText.GetData())
+			, End(InText.GetData() + InText.Len())
+		{
+		}
+
+		bool Read(TSharedPtr<FJsonValue>& OutRoot, FString& OutErrorMessage);
+
+	private:
+		/** An object or array being read. */
+		struct FScope
+		{
+			TSharedPtr<FJsonObject> Object;
+			TArray<TSharedPtr<FJsonValue>> Array;
+			/** The member name this scope's value takes in the scope around it. */
+			FString KeyInParent;
+			bool bObject = false;
+			/** A member or element was read: the next one needs a comma first. */
+			bool bHasValue = false;
+		};
+
+		bool NextToken(EToken& OutToken);
+		bool ReadString();
+		bool ReadNumber();
+		bool ReadWord(EToken& OutToken);
+		bool Fail(const TCHAR* Message);
+
+		static void AddTo(FScope& Scope, FString&& Key, TSharedPtr<FJsonValue>&& Value);
+
+		const TCHAR* const Begin;
+		const TCHAR* Cursor;
+		const TCHAR* const End;
+
+		/** The last string or number token read. */
+		FString StringValue;
+		double NumberValue = 0.0;
+
+		FString ErrorMessage;
+	};
+
+	bool FDocumentReader::Fail(const TCHAR* Message)
+	{
+		// The engine's position: lines counted by line feeds, characters since the last one.
+		uint32 Line = 1;
+		const TCHAR* LineStart = Begin;
+		for (const TCHAR* At = Begin; At < Cursor; ++At)
+		{
+			if (*At == TEXT('\n'))
+			{
+				++Line;
+				LineStart = At + 1;
+			}
+		}
+		ErrorMessage = FString::Printf(TEXT("%s Line: %u Ch: %u"), Message, Line, uint32(Cursor - LineStart));
+		return false;
+	}
+
+	bool FDocumentReader::NextToken(EToken& OutToken)
+	{
+		while (Cursor < End)
+		{
+			const TCHAR Char = *Cursor++;
+			if (Char == 0)
+			{
+				// A NUL ends the scan.
+				break;
+			}
+			if (IsWhiteSpace(Char))
+			{
+				continue;
+			}
+			if (IsNumberChar(Char))
+			{
+				OutToken = EToken::Number;
+				return ReadNumber();
+			}
+			switch (Char)
+			{
+			case TEXT('{'): OutToken = EToken::CurlyOpen; return true;
+			case TEXT('}'): OutToken = EToken::CurlyClose; return true;
+			case TEXT('['): OutToken = EToken::SquareOpen; return true;
+			case TEXT(']'): OutToken = EToken::SquareClose; return true;
+			case TEXT(':'): OutToken = EToken::Colon; return true;
+			case TEXT(','): OutToken = EToken::Comma; return true;
+			case TEXT('"'):
+				OutToken = EToken::String;
+				return ReadString();
+			case TEXT('t'):
+			case TEXT('T'):
+			case TEXT('f'):
+			case TEXT('F'):
+			case TEXT('n'):
+			case TEXT('N'):
+				return ReadWord(OutToken);
+			default:
+				break;
+			}
 			break;
 		}
-		return MakeShared<FJsonValueNull>();
+		return Fail(TEXT("Invalid Json Token."));
 	}
-}
 
-namespace UE::Json::Private
-{
-	void EncodeDocument(FStringView Text, std::string& OutUtf8)
+	bool FDocumentReader::ReadString()
 	{
-		OutUtf8.clear();
-		// Enough for ASCII text and the parser's slack; other text grows the buffer once more at most.
-		OutUtf8.reserve(size_t(Text.Len()) + simdjson::SIMDJSON_PADDING);
-		UE::Core::Private::AppendUtf16AsUtf8(OutUtf8, Text.GetData(), Text.Len());
-		if (OutUtf8.capacity() < OutUtf8.size() + simdjson::SIMDJSON_PADDING)
+		// A run without escapes, the common case, becomes the string in one copy.
+		const TCHAR* RunStart = Cursor;
+		while (Cursor < End && *Cursor != TEXT('"') && *Cursor != TEXT('\\'))
 		{
-			OutUtf8.reserve(OutUtf8.size() + simdjson::SIMDJSON_PADDING);
+			++Cursor;
+		}
+		if (Cursor < End && *Cursor == TEXT('"'))
+		{
+			StringValue = FString(int32(Cursor - RunStart), RunStart);
+			++Cursor;
+			return true;
+		}
+
+		// Control characters, NULs and unpaired surrogates are kept as they stand.
+		StringValue = FString(int32(Cursor - RunStart), RunStart);
+		for (;;)
+		{
+			RunStart = Cursor;
+			while (Cursor < End && *Cursor != TEXT('"') && *Cursor != TEXT('\\'))
+			{
+				++Cursor;
+			}
+			StringValue.AppendChars(RunStart, int32(Cursor - RunStart));
+			if (Cursor >= End)
+			{
+				return Fail(TEXT("String Token Abruptly Ended."));
+			}
+			if (*Cursor++ == TEXT('"'))
+			{
+				return true;
+			}
+			if (Cursor >= End)
+			{
+				return Fail(TEXT("String Token Abruptly Ended."));
+			}
+			TCHAR Escaped = *Cursor++;
+			switch (Escaped)
+			{
+			case TEXT('"'):
+			case TEXT('\\'):
+			case TEXT('/'):
+				break;
+			case TEXT('b'): Escaped = TEXT('\b'); break;
+			case TEXT('f'): Escaped = TEXT('\f'); break;
+			case TEXT('n'): Escaped = TEXT('\n'); break;
+			case TEXT('r'): Escaped = TEXT('\r'); break;
+			case TEXT('t'): Escaped = TEXT('\t'); break;
+			case TEXT('u'):
+			{
+				// Four hex digits make one UTF-16 code unit; a surrogate is not paired up.
+				int32 CodeUnit = 0;
+				for (int32 Digit = 0; Digit < 4; ++Digit)
+				{
+					if (Cursor >= End)
+					{
+						return Fail(TEXT("String Token Abruptly Ended."));
+					}
+					const int32 Value = HexDigitValue(*Cursor++);
+					if (Value < 0)
+					{
+						return Fail(TEXT("Invalid Hexadecimal digit parsed."));
+					}
+					CodeUnit = CodeUnit * 16 + Value;
+				}
+				Escaped = TCHAR(CodeUnit);
+				break;
+			}
+			default:
+				return Fail(TEXT("Bad Json escaped char."));
+			}
+			StringValue.AppendChars(&Escaped, 1);
 		}
 	}
 
-	bool ParseDocument(std::string& Utf8, TSharedPtr<FJsonValue>& OutRoot, FString& OutErrorMessage)
+	bool FDocumentReader::ReadNumber()
+	{
+		const TCHAR* const Start = Cursor - 1;
+
+		// "-NaN" and the "-NaN(ind)" that a Windows printf writes.
+		if (*Start == TEXT('-') && End - Cursor >= 3 && EqualsWord(Cursor, 3, "nan"))
+		{
+			Cursor += 3;
+			if (End - Cursor >= 5 && EqualsWord(Cursor, 5, "(ind)"))
+			{
+				Cursor += 5;
+			}
+			NumberValue = -std::numeric_limits<double>::quiet_NaN();
+			return true;
+		}
+
+		// JSON's number grammar, one character at a time; which value it has is Atod's business below.
+		int32 State = 0;
+		const TCHAR* At = Start;
+		for (; At < End && IsNumberChar(*At); ++At)
+		{
+			const TCHAR Char = *At;
+			const bool bDigit = Char >= TEXT('0') && Char <= TEXT('9');
+			const bool bExponent = Char == TEXT('e') || Char == TEXT('E');
+			int32 Next = -1;
+			switch (State)
+			{
+			case 0: Next = Char == TEXT('-') ? 1 : (Char == TEXT('0') ? 2 : (bDigit ? 3 : -1)); break;
+			case 1: Next = Char == TEXT('0') ? 2 : (bDigit ? 3 : -1); break;
+			case 2: Next = Char == TEXT('.') ? 4 : (bExponent ? 5 : -1); break;
+			case 3: Next = bDigit ? 3 : (Char == TEXT('.') ? 4 : (bExponent ? 5 : -1)); break;
+			case 4: Next = bDigit ? 6 : -1; break;
+			case 5: Next = (Char == TEXT('-') || Char == TEXT('+')) ? 7 : (bDigit ? 8 : -1); break;
+			case 6: Next = bDigit ? 6 : (bExponent ? 5 : -1); break;
+			case 7: Next = bDigit ? 8 : -1; break;
+			case 8: Next = bDigit ? 8 : -1; break;
+			}
+			if (Next < 0)
+			{
+				Cursor = At + 1;
+				return Fail(TEXT("Poorly formed Json Number Token."));
+			}
+			State = Next;
+		}
+		Cursor = At;
+		if (State != 2 && State != 3 && State != 6 && State != 8)
+		{
+			return Fail(TEXT("Poorly formed Json Number Token."));
+		}
+
+		// The token is ASCII by now; strtod in the "C" locale gives Atod's value, infinity beyond the range.
+		const size_t Length = size_t(At - Start);
+		char Small[64];
+		std::string Large;
+		char* Digits = Small;
+		if (Length >= sizeof(Small))
+		{
+			Large.resize(Length);
+			Digits = Large.data();
+		}
+		for (size_t Index = 0; Index < Length; ++Index)
+		{
+			Digits[Index] = char(Start[Index]);
+		}
+		Digits[Length] = 0;
+		NumberValue = std::strtod(Digits, nullptr);
+		return true;
+	}
+
+	bool FDocumentReader::ReadWord(EToken& OutToken)
+	{
+		const TCHAR* const Start = Cursor - 1;
+		while (Cursor < End && IsAsciiAlphaNumeric(*Cursor))
+		{
+			++Cursor;
+		}
+		const int32 Length = int32(Cursor - Start);
+		if (EqualsWord(Start, Length, "true"))
+		{
+			OutToken = EToken::True;
+		}
+		else if (EqualsWord(Start, Length, "false"))
+		{
+			OutToken = EToken::False;
+		}
+		else if (EqualsWord(Start, Length, "null"))
+		{
+			OutToken = EToken::Null;
+		}
+		else if (EqualsWord(Start, Length, "nan"))
+		{
+			OutToken = EToken::Number;
+			NumberValue = std::numeric_limits<double>::quiet_NaN();
+		}
+		else
+		{
+			return Fail(TEXT("Invalid Json Token."));
+		}
+		return true;
+	}
+
+	void FDocumentReader::AddTo(FScope& Scope, FString&& Key, TSharedPtr<FJsonValue>&& Value)
+	{
+		if (Scope.bObject)
+		{
+			// A name read before takes the new value (and the new spelling) in its first place.
+			Scope.Object->Values.Add(MoveTemp(Key), MoveTemp(Value));
+		}
+		else
+		{
+			Scope.Array.Add(MoveTemp(Value));
+		}
+	}
+
+	bool FDocumentReader::Read(TSharedPtr<FJsonValue>& OutRoot, FString& OutErrorMessage)
 	{
 		OutErrorMessage.Reset();
-		if (Utf8.empty())
+		if (Begin == End)
 		{
 			OutErrorMessage = TEXT("Null Stream");
 			return false;
 		}
 
-		simdjson::dom::parser& Parser = GetThreadParser();
-		check(Parser.max_depth() == MaxDepth);
-		simdjson::dom::element Root;
-		// The buffer's capacity covers the parser's slack (EncodeDocument), so it is parsed in place.
-		const simdjson::error_code Error = Parser.parse(Utf8.data(), Utf8.size(), false).get(Root);
-		if (Error != simdjson::SUCCESS)
+		EToken Token;
+		if (!NextToken(Token))
 		{
-			OutErrorMessage = FString(simdjson::error_message(Error));
+			OutErrorMessage = MoveTemp(ErrorMessage);
+			return false;
 		}
-		else if (Root.type() != simdjson::dom::element_type::OBJECT && Root.type() != simdjson::dom::element_type::ARRAY)
+		if (Token != EToken::CurlyOpen && Token != EToken::SquareOpen)
 		{
-			OutErrorMessage = TEXT("Open Curly or Square Brace token expected, but not found.");
-		}
-		else
-		{
-			OutRoot = MakeValue(Root);
+			Fail(TEXT("Open Curly or Square Brace token expected, but not found."));
+			OutErrorMessage = MoveTemp(ErrorMessage);
+			return false;
 		}
 
-		// A read spends the text, as it would a stream.
-		std::string().swap(Utf8);
-		return OutErrorMessage.IsEmpty();
+		TArray<FScope> Scopes;
+		auto OpenScope = [&Scopes](bool bObject, FString&& KeyInParent)
+		{
+			FScope& Scope = Scopes.AddDefaulted_GetRef();
+			Scope.bObject = bObject;
+			Scope.KeyInParent = MoveTemp(KeyInParent);
+			if (bObject)
+			{
+				Scope.Object = MakeShared<FJsonObject>();
+			}
+		};
+		OpenScope(Token == EToken::CurlyOpen, FString());
+
+		TSharedPtr<FJsonValue> Root;
+		bool bRead = true;
+		while (bRead && !Root.IsValid())
+		{
+			bRead = false;
+			if (!NextToken(Token))
+			{
+				break;
+			}
+
+			FScope& Scope = Scopes.Last();
+			const EToken Closer = Scope.bObject ? EToken::CurlyClose : EToken::SquareClose;
+			if (Token == Closer)
+			{
+				FScope Done = Scopes.Pop(EAllowShrinking::No);
+				TSharedPtr<FJsonValue> Value = Done.bObject
+					? TSharedPtr<FJsonValue>(MakeShared<FJsonValueObject>(MoveTemp(Done.Object)))
+					: TSharedPtr<FJsonValue>(MakeShared<FJsonValueArray>(MoveTemp(Done.Array)));
+				if (Scopes.IsEmpty())
+				{
+					Root = MoveTemp(Value);
+				}
+				else
+				{
+					AddTo(Scopes.Last(), MoveTemp(Done.KeyInParent), MoveTemp(Value));
+				}
+				bRead = true;
+				continue;
+			}
+
+			if (Scope.bHasValue)
+			{
+				if (Token != EToken::Comma)
+				{
+					Fail(TEXT("Comma token expected, but not found."));
+					break;
+				}
+				if (!NextToken(Token))
+				{
+					break;
+				}
+			}
+			FString Key;
+			if (Scope.bObject)
+			{
+				if (Token != EToken::String)
+				{
+					Fail(TEXT("String token expected, but not found."));
+					break;
+				}
+				Key = MoveTemp(StringValue);
+				if (!NextToken(Token))
+				{
+					break;
+				}
+				if (Token != EToken::Colon)
+				{
+					Fail(TEXT("Colon token expected, but not found."));
+					break;
+				}
+				if (!NextToken(Token))
+				{
+					break;
+				}
+			}
+			Scope.bHasValue = true;
+
+			TSharedPtr<FJsonValue> Value;
+			switch (Token)
+			{
+			case EToken::CurlyOpen:
+			case EToken::SquareOpen:
+				// Scope is not used past this point: the new scope may move it.
+				OpenScope(Token == EToken::CurlyOpen, MoveTemp(Key));
+				bRead = true;
+				continue;
+			case EToken::String: Value = MakeShared<FJsonValueString>(MoveTemp(StringValue)); break;
+			case EToken::Number: Value = MakeShared<FJsonValueNumber>(NumberValue); break;
+			case EToken::True: Value = MakeShared<FJsonValueBoolean>(true); break;
+			case EToken::False: Value = MakeShared<FJsonValueBoolean>(false); break;
+			case EToken::Null: Value = MakeShared<FJsonValueNull>(); break;
+			default:
+				Fail(TEXT("Invalid Json Token."));
+				continue;
+			}
+			AddTo(Scope, MoveTemp(Key), MoveTemp(Value));
+			bRead = true;
+		}
+
+		if (bRead)
+		{
+			while (Cursor < End && IsWhiteSpace(*Cursor))
+			{
+				++Cursor;
+			}
+			if (Cursor < End)
+			{
+				bRead = Fail(TEXT("Unexpected additional input found."));
+			}
+		}
+		if (!bRead)
+		{
+			OutErrorMessage = MoveTemp(ErrorMessage);
+			return false;
+		}
+		OutRoot = MoveTemp(Root);
+		return true;
+	}
+}
+
+namespace UE::Json::Private
+{
+	bool ParseDocument(FStringView Text, TSharedPtr<FJsonValue>& OutRoot, FString& OutErrorMessage)
+	{
+		FDocumentReader Reader(Text);
+		return Reader.Read(OutRoot, OutErrorMessage);
 	}
 }

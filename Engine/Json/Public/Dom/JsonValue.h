@@ -5,7 +5,9 @@
 // and log nothing. Conversions across kinds follow the engine: a number reads as a bool (non-zero)
 // and as a string; a bool reads as the number 1 or 0 and as "true" / "false"; a string reads as a
 // number when it is numeric (optional sign, digits, at most one '.') and as a bool by FString::ToBool.
-// Integer reads check the range first, then round half away from zero.
+// Integer reads of a number check the range first, then round half away from zero. Integer reads of a
+// string in the four widths int32, uint32, int64 and uint64 are LexFromString's instead, and never fail:
+// "800.6" reads as 800 and "abc" as 0 (the narrower widths read the string as a number first).
 #pragma once
 
 #include "CoreMinimal.h"
@@ -24,15 +26,15 @@ public:
 	JSON_API const TSharedPtr<FJsonObject>& AsObject() const;
 
 	virtual bool TryGetNumber(double& OutNumber) const { return false; }
-	JSON_API bool TryGetNumber(float& OutNumber) const;
-	JSON_API bool TryGetNumber(int8& OutNumber) const;
-	JSON_API bool TryGetNumber(int16& OutNumber) const;
-	JSON_API bool TryGetNumber(int32& OutNumber) const;
-	JSON_API bool TryGetNumber(int64& OutNumber) const;
-	JSON_API bool TryGetNumber(uint8& OutNumber) const;
-	JSON_API bool TryGetNumber(uint16& OutNumber) const;
-	JSON_API bool TryGetNumber(uint32& OutNumber) const;
-	JSON_API bool TryGetNumber(uint64& OutNumber) const;
+	JSON_API virtual bool TryGetNumber(float& OutNumber) const;
+	JSON_API virtual bool TryGetNumber(int8& OutNumber) const;
+	JSON_API virtual bool TryGetNumber(int16& OutNumber) const;
+	JSON_API virtual bool TryGetNumber(int32& OutNumber) const;
+	JSON_API virtual bool TryGetNumber(int64& OutNumber) const;
+	JSON_API virtual bool TryGetNumber(uint8& OutNumber) const;
+	JSON_API virtual bool TryGetNumber(uint16& OutNumber) const;
+	JSON_API virtual bool TryGetNumber(uint32& OutNumber) const;
+	JSON_API virtual bool TryGetNumber(uint64& OutNumber) const;
 	virtual bool TryGetString(FString& OutString) const { return false; }
 	virtual bool TryGetBool(bool& OutBool) const { return false; }
 	virtual bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const { return false; }
@@ -58,7 +60,7 @@ protected:
 	/** The kind's name, for the error line of a failed As... read. */
 	virtual FString GetType() const = 0;
 
-	/** Logs that this value was read as InType, which it cannot be. */
+	/** Logs that this value was read as InType, which it cannot be: a Warning for a null value, else an Error. */
 	JSON_API void ErrorMessage(const TCHAR* InType) const;
 };
 
@@ -73,7 +75,12 @@ public:
 		OutString = Value;
 		return true;
 	}
+	using FJsonValue::TryGetNumber;
 	JSON_API virtual bool TryGetNumber(double& OutNumber) const override;
+	JSON_API virtual bool TryGetNumber(int32& OutNumber) const override;
+	JSON_API virtual bool TryGetNumber(uint32& OutNumber) const override;
+	JSON_API virtual bool TryGetNumber(int64& OutNumber) const override;
+	JSON_API virtual bool TryGetNumber(uint64& OutNumber) const override;
 	virtual bool TryGetBool(bool& OutBool) const override
 	{
 		OutBool = Value.ToBool();
@@ -94,6 +101,7 @@ class FJsonValueNumber : public FJsonValue
 public:
 	explicit FJsonValueNumber(double InNumber) : Value(InNumber) { Type = EJson::Number; }
 
+	using FJsonValue::TryGetNumber;
 	virtual bool TryGetNumber(double& OutNumber) const override
 	{
 		OutNumber = Value;
@@ -117,6 +125,7 @@ class FJsonValueBoolean : public FJsonValue
 public:
 	explicit FJsonValueBoolean(bool InBool) : Value(InBool) { Type = EJson::Boolean; }
 
+	using FJsonValue::TryGetNumber;
 	virtual bool TryGetNumber(double& OutNumber) const override
 	{
 		OutNumber = Value ? 1.0 : 0.0;

@@ -1,15 +1,25 @@
 // TJsonReader: the source a document is deserialized from (FJsonSerializer::Deserialize).
 //
-// The reader takes the text once, as UTF-8, and the serializer parses it whole on its first read:
-// exactly one object or array, with white space around it and nothing else. The text is released
-// after that read, so a second read of the same reader fails, as a spent stream would.
-// GetErrorMessage tells why the read failed.
+// The reader keeps its own copy of the text, and the serializer reads it whole on its first read:
+// exactly one object or array, with white space (blank, tab, CR, LF) around it and nothing else. A
+// second read of the same reader fails, as a spent stream would. GetErrorMessage tells why the read
+// failed, with the line and character where it stopped.
+//
+// It reads what the engine's reader reads, which is more than strict JSON:
+// - true, false and null in any letter case ("TRUE", "Null");
+// - NaN, -NaN and -NaN(ind), in any letter case, as a NaN number;
+// - numbers in JSON's own grammar (no leading zero, no "1.", ".5" or "+1"), converted as Atod does:
+//   beyond the double range they become +-infinity, below it zero;
+// - control characters inside strings as they stand, and \u escapes as UTF-16 code units, so a lone
+//   surrogate passes unchanged;
+// - any depth of nesting (the reader keeps its own stack, not the program's).
+// The value tree it builds is freed recursively, as the engine's is: a caller that reads text from the
+// network bounds the nesting before it reads.
 #pragma once
 
 #include "CoreMinimal.h"
 #include "Serialization/JsonTypes.h"
 
-#include <string>
 #include <type_traits>
 
 class FJsonValue;
@@ -20,11 +30,8 @@ class TJsonReaderFactory;
 
 namespace UE::Json::Private
 {
-	/** Text as the parser takes it: UTF-8, followed by the slack the parser may read past its end. */
-	JSON_API void EncodeDocument(FStringView Text, std::string& OutUtf8);
-
-	/** Parses a whole document whose root is an object or an array; releases Utf8. */
-	JSON_API bool ParseDocument(std::string& Utf8, TSharedPtr<FJsonValue>& OutRoot, FString& OutErrorMessage);
+	/** Reads a whole document whose root is an object or an array. */
+	JSON_API bool ParseDocument(FStringView Text, TSharedPtr<FJsonValue>& OutRoot, FString& OutErrorMessage);
 }
 
 template <class CharType = TCHAR>
@@ -39,17 +46,29 @@ public:
 	const FString& GetErrorMessage() const { return ErrorMessage; }
 
 protected:
-	explicit TJsonReader(FStringView Text) { UE::Json::Private::EncodeDocument(Text, Utf8Text); }
+	explicit TJsonReader(const FString& InText) : Text(InText) {}
 
-	bool ReadRoot(TSharedPtr<FJsonValue>& OutRoot) { return UE::Json::Private::ParseDocument(Utf8Text, OutRoot, ErrorMessage); }
+	bool ReadRoot(TSharedPtr<FJsonValue>& OutRoot)
+	{
+		if (bSpent)
+		{
+			ErrorMessage = TEXT("Improperly formatted.");
+			return false;
+		}
+		bSpent = true;
+		const bool bRead = UE::Json::Private::ParseDocument(FStringView(Text), OutRoot, ErrorMessage);
+		Text.Empty();
+		return bRead;
+	}
 
 	template <class>
 	friend class TJsonReaderFactory;
 	friend class FJsonSerializer;
 
-	/** The document, encoded once for the parser. */
-	std::string Utf8Text;
+	/** The document; released by the read. */
+	FString Text;
 	FString ErrorMessage;
+	bool bSpent = false;
 };
 
 template <>
@@ -58,6 +77,6 @@ class TJsonReaderFactory<TCHAR>
 public:
 	static TSharedRef<TJsonReader<TCHAR>> Create(const FString& JsonString)
 	{
-		return MakeShareable(new TJsonReader<TCHAR>(FStringView(JsonString)));
+		return MakeShareable(new TJsonReader<TCHAR>(JsonString));
 	}
 };
