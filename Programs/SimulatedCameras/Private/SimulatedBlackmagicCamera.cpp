@@ -16,6 +16,8 @@ namespace
 	constexpr std::string_view PathRecord = "/transports/0/record";
 	constexpr std::string_view PathTimecode = "/transports/0/timecode";
 	constexpr std::string_view PathIso = "/video/iso";
+	/** Flood events handed to the server thread at once. */
+	constexpr std::size_t FloodBatchEvents = 1024;
 	constexpr std::string_view PathShutter = "/video/shutter";
 	constexpr std::string_view PathWhiteBalance = "/video/whiteBalance";
 	constexpr std::string_view PathWhiteBalanceTint = "/video/whiteBalanceTint";
@@ -263,6 +265,40 @@ std::uint64_t FSimulatedBlackmagicCamera::GetEventsSent() const
 {
 	std::lock_guard Lock(StateMutex);
 	return EventsSent;
+}
+
+bool FSimulatedBlackmagicCamera::IsReadyForFlood() const
+{
+	return IsClientConnected() && IsSubscribed();
+}
+
+bool FSimulatedBlackmagicCamera::SendFloodMessages(std::uint64_t FirstValue, std::size_t Count)
+{
+	std::vector<std::string> Events;
+	Events.reserve(Count);
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		const FSimJsonObject Value = FSimJsonObject().Integer("iso", static_cast<std::int64_t>(FirstValue + Index));
+		Events.push_back(FSimJsonObject()
+			.String("type", "event")
+			.Object("data", FSimJsonObject().String("action", "propertyValueChanged").String("property", PathIso).Object("value", Value))
+			.ToString());
+	}
+	if (!SendTextsPaced(std::move(Events)))
+	{
+		return false;
+	}
+	{
+		std::lock_guard Lock(StateMutex);
+		EventsSent += Count;
+	}
+	NotifyStateChanged();
+	return true;
+}
+
+std::size_t FSimulatedBlackmagicCamera::GetFloodBatchSize() const
+{
+	return FloodBatchEvents;
 }
 
 void FSimulatedBlackmagicCamera::OnClientConnected()
