@@ -269,7 +269,8 @@ std::uint64_t FSimulatedBlackmagicCamera::GetEventsSent() const
 
 bool FSimulatedBlackmagicCamera::IsReadyForFlood() const
 {
-	return IsClientConnected() && IsSubscribed();
+	std::lock_guard Lock(StateMutex);
+	return bSubscribeAnswered;
 }
 
 bool FSimulatedBlackmagicCamera::SendFloodMessages(std::uint64_t FirstValue, std::size_t Count)
@@ -301,11 +302,18 @@ std::size_t FSimulatedBlackmagicCamera::GetFloodBatchSize() const
 	return FloodBatchEvents;
 }
 
+void FSimulatedBlackmagicCamera::OnClientDisconnected()
+{
+	std::lock_guard Lock(StateMutex);
+	bSubscribeAnswered = false;
+}
+
 void FSimulatedBlackmagicCamera::OnClientConnected()
 {
 	{
 		std::lock_guard Lock(StateMutex);
 		bSubscribed = false;
+		bSubscribeAnswered = false;
 		NextEvent = 0;
 	}
 	NotifyStateChanged();
@@ -330,6 +338,9 @@ void FSimulatedBlackmagicCamera::OnTextMessage(const std::string& Text)
 	if (Request.bSubscribe)
 	{
 		AnswerSubscribe(Request);
+		// A flood follows the answer.
+		std::lock_guard Lock(StateMutex);
+		bSubscribeAnswered = true;
 	}
 	else
 	{

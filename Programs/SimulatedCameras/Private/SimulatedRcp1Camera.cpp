@@ -239,11 +239,6 @@ void FSimulatedRcp1Camera::HandleRequest(const FSimRcp1Request& Request)
 		bReplyToInfo = bReplyToInfoRequests;
 	}
 	const std::string What = std::string(1, Request.Kind) + " " + (Request.ParamId.empty() ? "?" : Request.ParamId);
-	if (Request.bWellFormed && Request.Kind == 'G')
-	{
-		std::lock_guard Lock(StateMutex);
-		bValuesRequested = true;
-	}
 	if (!Request.bWellFormed)
 	{
 		Log("malformed request frame: " + SimHex(Request.Frame, 24));
@@ -251,6 +246,9 @@ void FSimulatedRcp1Camera::HandleRequest(const FSimRcp1Request& Request)
 	else if (Request.Kind == 'G' || bReplyToInfo)
 	{
 		Log(SendValueLine(Request.Kind, Request.ParamId) ? "request " + What + " answered" : "request " + What + " not answered");
+		// A flood follows the answer.
+		std::lock_guard Lock(StateMutex);
+		bValuesRequested = bValuesRequested || Request.Kind == 'G';
 	}
 	else
 	{

@@ -269,11 +269,10 @@ void FSimulatedRcp2Camera::OnTextMessage(const std::string& Text)
 	}
 	else if (Request.Type == TypeGet)
 	{
-		{
-			std::lock_guard Lock(StateMutex);
-			bValuesRequested = true;
-		}
 		Log(SendValue(Request.Id) ? "rcp_get " + Request.Id + " answered" : "rcp_get " + Request.Id + ": unknown id");
+		// A flood follows the answer.
+		std::lock_guard Lock(StateMutex);
+		bValuesRequested = true;
 	}
 	else
 	{

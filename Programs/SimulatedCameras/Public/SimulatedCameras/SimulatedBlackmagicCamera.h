@@ -81,7 +81,8 @@ public:
 	/** Change events written by the rate, SendPropertyChange and the flood (SendText not counted). */
 	std::uint64_t GetEventsSent() const;
 
-	// ISimFloodCamera interface: "propertyValueChanged" events of "/video/iso", once the client has subscribed.
+	// ISimFloodCamera interface: "propertyValueChanged" events of "/video/iso", once the camera has answered a
+	// subscribe request on this connection.
 	bool IsReadyForFlood() const override;
 	bool SendFloodMessages(std::uint64_t FirstValue, std::size_t Count) override;
 	std::size_t GetFloodBatchSize() const override;
@@ -89,6 +90,7 @@ public:
 protected:
 	// FSimulatedWebSocketServer interface
 	void OnClientConnected() override;
+	void OnClientDisconnected() override;
 	void OnTextMessage(const std::string& Text) override;
 	void OnTick() override;
 	std::chrono::nanoseconds GetTickInterval() const override;
@@ -105,4 +107,6 @@ private:
 	bool bSubscribed = false;
 	std::vector<std::string> SubscribedProperties;
 	std::uint64_t EventsSent = 0;
+	/** The camera has answered a subscribe request on the current connection (and not since it ended). */
+	bool bSubscribeAnswered = false;
 };
