@@ -107,6 +107,15 @@ private:
 	struct FImpl;
 	friend struct FImpl;
 
+	/**
+	 * SendTextsPaced's batches: queued, and gone (written or dropped). Under PaceMutex. Declared before Impl: a
+	 * batch whose hand-over never ran is only dropped when Impl goes.
+	 */
+	std::mutex PaceMutex;
+	std::condition_variable PaceChanged;
+	std::uint64_t PacedBatchesQueued = 0;
+	std::uint64_t PacedBatchesGone = 0;
+
 	/** Owns the io context, the acceptor, the current connection and the thread. */
 	std::unique_ptr<FImpl> Impl;
 
@@ -122,12 +131,6 @@ private:
 	int LastClientCloseCode = -1;
 	std::uint64_t MessagesSent = 0;
 	std::vector<FSimWsMessage> ReceivedMessages;
-
-	/** SendTextsPaced's batches: queued, and gone (written or dropped). Under PaceMutex. */
-	std::mutex PaceMutex;
-	std::condition_variable PaceChanged;
-	std::uint64_t PacedBatchesQueued = 0;
-	std::uint64_t PacedBatchesGone = 0;
 };
 
 /** Builds one JSON object by hand, member by member, in the order added. */
