@@ -249,7 +249,7 @@ namespace
 		long long FrameLines = 0;
 		long PeakRssKb = -1;
 		long RssAtDeadlineKb = -1;
-		/** The largest ISO value of the frames shown by the deadline; NaN when none. */
+		/** The largest ISO value of the frames shown by the deadline; NaN when none was a flood value (1 or more). */
 		double NewestValue = NAN;
 		double NewestAgeSeconds = NAN;
 		double ExitAfterDeadlineSeconds = NAN;
@@ -306,7 +306,8 @@ namespace
 				{
 					++Result.FrameLinesByDeadline;
 					const double Iso = NumberAfter(Text, R"("PropertyValues":[)");
-					if (!std::isnan(Iso) && (std::isnan(Result.NewestValue) || Iso > Result.NewestValue))
+					// The camera answers the handshake with ISO 0; the flood's values start at 1.
+					if (Iso >= 1.0 && (std::isnan(Result.NewestValue) || Iso > Result.NewestValue))
 					{
 						Result.NewestValue = Iso;
 					}
@@ -525,7 +526,7 @@ namespace
 		std::printf("   peak RSS   %s (resident at the deadline: %s)\n", Mib(Result.PeakRssKb).c_str(), Mib(Result.RssAtDeadlineKb).c_str());
 		if (std::isnan(Result.NewestValue))
 		{
-			std::printf("   newest     no value shown by the deadline\n");
+			std::printf("   newest     no flood value shown by the deadline\n");
 		}
 		else
 		{
@@ -556,11 +557,18 @@ namespace
 			std::snprintf(Delivered, sizeof(Delivered), Result.FramesInEndLine < 0 ? "-" : "%lld", Result.FramesInEndLine);
 			char Exit[48];
 			std::snprintf(Exit, sizeof(Exit), Result.Killed.empty() ? "%.3f" : "%.1f (killed)", Result.ExitAfterDeadlineSeconds);
-			std::printf("%-11s %12llu %8lld %10s %10s %12.0f %8.3f %16s\n", Result.Kind.c_str(), Result.OfferedByDeadline,
-				Result.FrameLinesByDeadline, Delivered, Mib(Result.PeakRssKb).c_str(), Result.NewestValue, Result.NewestAgeSeconds, Exit);
+			char Newest[32] = "none";
+			char Age[32] = "-";
+			if (!std::isnan(Result.NewestValue))
+			{
+				std::snprintf(Newest, sizeof(Newest), "%.0f", Result.NewestValue);
+				std::snprintf(Age, sizeof(Age), "%.3f", Result.NewestAgeSeconds);
+			}
+			std::printf("%-11s %12llu %8lld %10s %10s %12s %8s %16s\n", Result.Kind.c_str(), Result.OfferedByDeadline,
+				Result.FrameLinesByDeadline, Delivered, Mib(Result.PeakRssKb).c_str(), Newest, Age, Exit);
 		}
 		std::printf("offered: by the deadline; shown: frame lines by the deadline; delivered: frames in the host's end line;\n"
-			"age: how long before the deadline the newest value shown had been offered.\n");
+			"age: how long before the deadline the newest value shown had been offered (none: no flood value shown).\n");
 	}
 
 	std::string ProgramFolder()

@@ -14,7 +14,7 @@
 //
 // With --flood the camera instead sends one kind of value message flat out once its client has finished the
 // handshake (ISO events, RCP1 ISO replies, RCP2 ISO "rcp_cur_int", Blackmagic "/video/iso" events), the ISO
-// values counting 1, 2, 3 ... On exit it prints "offered N messages" on standard output; --timeline writes
+// values counting 1, 2, 3 ...; its own values stand still, with ISO 0, in what it answers before. On exit it prints "offered N messages" on standard output; --timeline writes
 // "VALUE NANOSECONDS" lines to FILE, each saying that every value up to VALUE had left the camera by that time
 // of the monotonic clock (CLOCK_MONOTONIC, the clock of std::chrono::steady_clock), so a watcher can tell how
 // old the newest value it shows is.
@@ -395,7 +395,13 @@ int main(int ArgCount, char** Args)
 
 	const std::string Tag = Options.Mode + ": ";
 	const std::unique_ptr<ISimCamera> Camera = FindMode(Options.Mode)->Make(Options);
-	Camera->ApplyCameraValues(SimCameraMotion::ValuesAt(0.0));
+	// A flooding camera stands still with ISO 0, so that any ISO above 0 a watcher shows is a flood value.
+	FSimCameraValues StartValues = SimCameraMotion::ValuesAt(0.0);
+	if (Options.bFlood)
+	{
+		StartValues.Iso = 0;
+	}
+	Camera->ApplyCameraValues(StartValues);
 	if (!Camera->Start(static_cast<std::uint16_t>(Options.Port)))
 	{
 		const std::string Why = ListenError(Options.Address, Options.Port);
@@ -426,7 +432,10 @@ int main(int ArgCount, char** Args)
 		{
 			break;
 		}
-		Camera->ApplyCameraValues(SimCameraMotion::ValuesAt(Seconds));
+		if (!Options.bFlood)
+		{
+			Camera->ApplyCameraValues(SimCameraMotion::ValuesAt(Seconds));
+		}
 		const timespec Step{0, std::chrono::duration_cast<std::chrono::nanoseconds>(SimCameraMotion::StepInterval).count()};
 		const int Signal = sigtimedwait(&StopSignals, nullptr, &Step);
 		if (Signal == SIGINT || Signal == SIGTERM)
