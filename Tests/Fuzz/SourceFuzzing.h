@@ -229,10 +229,11 @@ namespace SourceFuzzing
 				Current = Spare.Source.IsValid() ? MoveTemp(Spare) : MakeEntry();
 				Spare = FEntry();
 				// The TCP sources connect on their thread; the WebSocket ones hear of the refusal in an engine frame.
+				// Either way the status moves on from the one the source was made with.
 				RunFramesUntil([this]
 				{
 					const FString Status = Current.Source->GetSourceStatus().ToString();
-					return Status != TEXT("Connecting") && Status != TEXT("Setup");
+					return Status != Current.MadeWithStatus || (Status != TEXT("Connecting") && Status != TEXT("Setup"));
 				}, ConnectFailSeconds);
 				Spare = MakeEntry();
 			}
@@ -273,12 +274,14 @@ namespace SourceFuzzing
 		{
 			TSharedPtr<TSource, ESPMode::ThreadSafe> Source;
 			FGuid Guid;
+			FString MadeWithStatus;
 		};
 
 		FEntry MakeEntry()
 		{
 			FEntry Entry;
 			Entry.Source = Make();
+			Entry.MadeWithStatus = Entry.Source->GetSourceStatus().ToString();
 			Entry.Guid = Client.AddSource(Entry.Source);
 			return Entry;
 		}
