@@ -32,8 +32,14 @@ while read -r target; do
   artifacts="$work/$target/artifacts"
   rm -rf "$corpus" "$artifacts"
   mkdir -p "$corpus" "$artifacts"
+  case $target in
+    # The source targets keep their source, the client's subjects and the name table from one input to the
+    # next, so most inputs allocate more than they free: libFuzzer would search for leaks after each of them.
+    Fuzz*Source) flags=-detect_leaks=0 ;;
+    *) flags= ;;
+  esac
   echo "== $target: ${seconds}s from $seeds"
-  if ! "$build/Binaries/$target" -max_total_time="$seconds" -print_final_stats=1 \
+  if ! "$build/Binaries/$target" $flags -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$artifacts/" "$corpus" "$seeds"; then
     echo "== $target FAILED; reproducer in $artifacts" >&2
     status=1

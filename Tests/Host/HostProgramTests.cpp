@@ -552,3 +552,55 @@ TEST(HostProgram, ASourceEndingInAnErrorStatusEndsTheRunWithExitCode3)
 		EXPECT_TRUE(Has(Run.Out, "\"status\":\"" + Case.Status + "\"")) << Run.Out;
 	}
 }
+
+TEST(HostProgram, SimcamSaysWhatItExpectsAndWhyItCannotListen)
+{
+	const FProgramRun Help = RunProgram(VANTREL_SIMCAM_PROGRAM, { "--help" });
+	ASSERT_FALSE(Help.bTimedOut);
+	EXPECT_EQ(Help.ExitCode, 0);
+	EXPECT_EQ(Help.Out.rfind("usage: vantrel-simcam arri --port P [--password PW]", 0), 0u) << Help.Out;
+	EXPECT_TRUE(Has(Help.Out, "--flood")) << Help.Out;
+	EXPECT_EQ(Help.Err, "");
+
+	// Without --password the ARRI camera expects the default one, and says so with the source it takes.
+	const FProgramRun Arri = RunProgram(VANTREL_SIMCAM_PROGRAM, { "arri", "--port", "0", "--seconds", "0.2" });
+	ASSERT_FALSE(Arri.bTimedOut);
+	EXPECT_EQ(Arri.ExitCode, 0) << Arri.Err;
+	const std::string Port = Arri.Out.substr(Arri.Out.find(':') + 1, Arri.Out.find('\n') - Arri.Out.find(':') - 1);
+	EXPECT_TRUE(Has(Arri.Err, "arri: expects the password \"mintreed\" (no --password given): --source arri 127.0.0.1:" + Port
+		+ ",mintreed\n")) << Arri.Err;
+	const FProgramRun Given = RunProgram(VANTREL_SIMCAM_PROGRAM, { "arri", "--port", "0", "--password", "on-set", "--seconds", "0.2" });
+	EXPECT_TRUE(Has(Given.Err, "arri: expects the password \"on-set\": --source arri 127.0.0.1:")) << Given.Err;
+
+	FSimCamProcess Holder({ "rcp1", "--port", "0" });
+	ASSERT_GT(Holder.Port, 0);
+	const FProgramRun Taken = RunProgram(VANTREL_SIMCAM_PROGRAM, { "rcp1", "--port", std::to_string(Holder.Port) });
+	ASSERT_FALSE(Taken.bTimedOut);
+	EXPECT_EQ(Taken.ExitCode, 1);
+	EXPECT_EQ(Taken.Err, "rcp1: cannot listen on 127.0.0.1:" + std::to_string(Holder.Port)
+		+ ": Address already in use (another camera or program listens there)\n");
+	EXPECT_EQ(Taken.Out, "");
+
+	const FProgramRun NotLoopback = RunProgram(VANTREL_SIMCAM_PROGRAM, { "blackmagic", "--address", "camera.local", "--port", "0" });
+	EXPECT_EQ(NotLoopback.ExitCode, 1);
+	EXPECT_EQ(NotLoopback.Err, "blackmagic: cannot listen on camera.local:0: not an IPv4 address\n");
+}
+
+TEST(HostProgram, SimcamFloodReportsWhatItOffered)
+{
+	const std::string Timeline = ::testing::TempDir() + "simcam-flood-timeline.txt";
+	// No client comes, so nothing is offered; the line and the (empty) timeline are written all the same.
+	const FProgramRun Flood = RunProgram(VANTREL_SIMCAM_PROGRAM, { "rcp1", "--port", "0", "--flood", "--timeline", Timeline, "--seconds", "0.2" });
+	ASSERT_FALSE(Flood.bTimedOut);
+	EXPECT_EQ(Flood.ExitCode, 0) << Flood.Err;
+	const std::vector<std::string> Out = Lines(Flood.Out);
+	ASSERT_EQ(Out.size(), 2u) << Flood.Out;
+	EXPECT_EQ(Out[0].rfind("listening 127.0.0.1:", 0), 0u);
+	EXPECT_EQ(Out[1], "offered 0 messages");
+	EXPECT_EQ(access(Timeline.c_str(), R_OK), 0);
+	std::remove(Timeline.c_str());
+
+	const FProgramRun Misplaced = RunProgram(VANTREL_SIMCAM_PROGRAM, { "rcp1", "--port", "0", "--timeline", Timeline });
+	EXPECT_EQ(Misplaced.ExitCode, 2);
+	EXPECT_EQ(Lines(Misplaced.Err).front(), "vantrel-simcam: --timeline goes with --flood");
+}

@@ -1,5 +1,6 @@
 // The simulated ARRI camera, driven by hand over loopback: every byte the client sends and expects is spelled
 // out here, and the MD5 answer is computed by the test itself.
+#include "FloodChecks.h"
 #include "LoopbackClient.h"
 #include "SimulatedCameras/SimulatedArriCamera.h"
 
@@ -270,4 +271,31 @@ TEST_F(SimulatedArriCamera, RefusingCameraRefusesConnections)
 	FLoopbackClient Client(Camera->GetPort());
 	EXPECT_FALSE(Client.IsConnected());
 	EXPECT_EQ(Client.GetConnectError(), ECONNREFUSED);
+}
+
+TEST_F(SimulatedArriCamera, FloodSendsIsoEventsCountingFromOneOnceSubscribed)
+{
+	StartCamera("secret");
+	FSimFlood Flood(*Camera);
+	Flood.Start();
+	auto Client = Connect();
+	EXPECT_EQ(LogIn(*Client, "secret"), LoginAccepted);
+	EXPECT_FALSE(Camera->IsReadyForFlood());
+
+	// The first event after the subscription carries 1: nothing was flooded before it. More than two batches.
+	ASSERT_TRUE(Client->Send(Subscribe));
+	const std::uint32_t Count = 2 * static_cast<std::uint32_t>(Camera->GetFloodBatchSize()) + 100;
+	for (std::uint32_t Value = 1; Value <= Count; ++Value)
+	{
+		FBytes Event;
+		ASSERT_TRUE(Client->ReadCapMessage(Event));
+		ASSERT_EQ(Event, Cat({{0x00, 0x00, 0x00, 0x0A, 0x01, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x53, 0x00, 0x05},
+			{std::uint8_t(Value >> 24), std::uint8_t(Value >> 16), std::uint8_t(Value >> 8), std::uint8_t(Value)}}));
+	}
+
+	// Stopping the camera ends the write that waits for this client, which reads no more.
+	Camera->Stop();
+	Flood.Stop();
+	ExpectFloodRecord(Flood, *Camera, Count);
+	EXPECT_EQ(Camera->GetEventsSent(), Flood.GetOffered());
 }

@@ -1,4 +1,5 @@
 // The simulated Blackmagic camera, driven by hand over a loopback WebSocket with JSON texts written out here.
+#include "FloodChecks.h"
 #include "SimulatedCameras/SimulatedBlackmagicCamera.h"
 #include "WebSocketTestClient.h"
 
@@ -217,4 +218,25 @@ TEST(SimulatedBlackmagicCameraValues, CameraValuesAreWrittenInTheCamerasUnits)
 	Values.Timecode = FSimTimecode{23, 59, 59, 23};
 	Camera.ApplyCameraValues(Values);
 	EXPECT_EQ(Camera.GetPropertyValue("/transports/0/timecode"), "{\"timecode\":" + std::to_string(0x23595923) + "}");
+}
+
+TEST_F(SimulatedBlackmagicCamera, FloodSendsIsoEventsCountingFromOneAfterTheSubscribeAnswer)
+{
+	FSimFlood Flood(Camera);
+	Flood.Start();
+	EXPECT_FALSE(Camera.IsReadyForFlood());
+	ASSERT_TRUE(Client.SendText(SubscribeRequest({"/video/iso"})));
+	EXPECT_EQ(Read(), Response("\"/video/iso\":{\"iso\":800}"));
+
+	const std::size_t Count = 2 * Camera.GetFloodBatchSize() + 100;
+	for (std::size_t Value = 1; Value <= Count; ++Value)
+	{
+		const std::string Text = Read();
+		ASSERT_EQ(Text, Event("/video/iso", "{\"iso\":" + std::to_string(Value) + "}"));
+	}
+
+	Camera.Stop();
+	Flood.Stop();
+	ExpectFloodRecord(Flood, Camera, Count);
+	EXPECT_EQ(Camera.GetEventsSent(), Flood.GetOffered());
 }

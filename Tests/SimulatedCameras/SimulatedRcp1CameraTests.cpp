@@ -1,4 +1,5 @@
 // The simulated RED RCP1 camera, driven by hand over loopback with 128-byte request frames built here.
+#include "FloodChecks.h"
 #include "LoopbackClient.h"
 #include "SimulatedCameras/SimulatedRcp1Camera.h"
 
@@ -146,4 +147,30 @@ TEST_F(SimulatedRcp1Camera, UpdatesAtTheChosenRate)
 		ASSERT_TRUE(Client->ReadLine(Line));
 		EXPECT_EQ(Line, "#$EXT:G:FLENGTH:5000\n");
 	}
+}
+
+TEST_F(SimulatedRcp1Camera, FloodSendsIsoRepliesCountingFromOneAfterTheFirstGetRequest)
+{
+	FSimFlood Flood(Camera);
+	Flood.Start();
+	// An "I" request is not enough; the answer to the "G" request comes before the flood.
+	ASSERT_TRUE(Client->Send(RequestFrame('I', "ISO")));
+	ASSERT_TRUE(Camera.WaitFor([&] { return Camera.GetRequestCount() == 1; }, TestTimeout));
+	EXPECT_FALSE(Camera.IsReadyForFlood());
+	ASSERT_TRUE(Client->Send(RequestFrame('G', "COLTMP")));
+	std::string Line;
+	ASSERT_TRUE(Client->ReadLine(Line));
+	EXPECT_EQ(Line, "#$EXT:G:COLTMP:5600\n");
+
+	const std::size_t Count = 2 * Camera.GetFloodBatchSize() + 100;
+	for (std::size_t Value = 1; Value <= Count; ++Value)
+	{
+		ASSERT_TRUE(Client->ReadLine(Line));
+		ASSERT_EQ(Line, "#$EXT:G:ISO:" + std::to_string(Value) + "\n");
+	}
+
+	Camera.Stop();
+	Flood.Stop();
+	ExpectFloodRecord(Flood, Camera, Count);
+	EXPECT_EQ(Camera.GetRepliesSent(), Flood.GetOffered() + 1);
 }

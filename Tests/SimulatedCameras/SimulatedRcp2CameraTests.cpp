@@ -1,4 +1,5 @@
 // The simulated RED RCP2 camera, driven by hand over a loopback WebSocket with JSON texts written out here.
+#include "FloodChecks.h"
 #include "SimulatedCameras/SimulatedRcp2Camera.h"
 #include "WebSocketTestClient.h"
 
@@ -242,4 +243,28 @@ TEST(SimulatedRcp2CameraValues, CameraValuesAreWrittenInRcp2Units)
 		ASSERT_TRUE(Camera.GetValue(Id).has_value());
 		EXPECT_EQ(*Camera.GetValue(Id), Value);
 	}
+}
+
+TEST_F(SimulatedRcp2Camera, FloodSendsIsoValuesCountingFromOneAfterTheFirstGet)
+{
+	FSimFlood Flood(Camera);
+	Flood.Start();
+	ConnectClient();
+	ASSERT_TRUE(Client.SendText(ConfigRequest));
+	EXPECT_EQ(Read(), "{\"type\":\"rcp_config\"}");
+	EXPECT_FALSE(Camera.IsReadyForFlood());
+	ASSERT_TRUE(Client.SendText(GetRequest("TINT")));
+	EXPECT_EQ(Read(), CurInt("TINT", 1000));
+
+	const std::size_t Count = 2 * Camera.GetFloodBatchSize() + 100;
+	for (std::size_t Value = 1; Value <= Count; ++Value)
+	{
+		const std::string Text = Read();
+		ASSERT_EQ(Text, CurInt("ISO", static_cast<long long>(Value)));
+	}
+
+	Camera.Stop();
+	Flood.Stop();
+	ExpectFloodRecord(Flood, Camera, Count);
+	EXPECT_EQ(Camera.GetValueMessagesSent(), Flood.GetOffered() + 1);
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 namespace
@@ -16,6 +17,8 @@ namespace
 	constexpr std::size_t DigestBytes = 16;
 	/** Bounds the message log of a long benchmark run; later messages are still handled, just not kept. */
 	constexpr std::size_t MaxRecordedMessages = 100000;
+	/** Flood events per write: 72 KiB, about what a loopback socket buffer takes at once. */
+	constexpr std::size_t FloodBatchEvents = 4096;
 
 	std::string HexWord(std::uint16_t Value)
 	{
@@ -253,6 +256,40 @@ int FSimulatedArriCamera::GetProtocolErrorCount() const
 {
 	std::lock_guard Lock(StateMutex);
 	return ProtocolErrorCount;
+}
+
+bool FSimulatedArriCamera::IsReadyForFlood() const
+{
+	return IsClientConnected() && IsSubscribed();
+}
+
+bool FSimulatedArriCamera::SendFloodMessages(std::uint64_t FirstValue, std::size_t Count)
+{
+	// Every event is the same 18 bytes but for its last four, the value.
+	const std::vector<std::uint8_t> Event = SimCap::MakeVariableEvent(SimCap::VariableExposureIndex, SimCap::TypeInt32, 0);
+	std::vector<std::uint8_t> Batch;
+	Batch.reserve(Event.size() * Count);
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		const std::uint64_t Value = std::min<std::uint64_t>(FirstValue + Index, std::numeric_limits<std::int32_t>::max());
+		Batch.insert(Batch.end(), Event.begin(), Event.end() - 4);
+		SimCap::AppendU32(Batch, static_cast<std::uint32_t>(Value));
+	}
+	if (!SendRawWaiting(Batch))
+	{
+		return false;
+	}
+	{
+		std::lock_guard Lock(StateMutex);
+		EventsSent += Count;
+	}
+	NotifyStateChanged();
+	return true;
+}
+
+std::size_t FSimulatedArriCamera::GetFloodBatchSize() const
+{
+	return FloodBatchEvents;
 }
 
 void FSimulatedArriCamera::OnClientConnected()

@@ -16,6 +16,8 @@ namespace
 	constexpr std::string_view PathRecord = "/transports/0/record";
 	constexpr std::string_view PathTimecode = "/transports/0/timecode";
 	constexpr std::string_view PathIso = "/video/iso";
+	/** Flood events handed to the server thread at once. */
+	constexpr std::size_t FloodBatchEvents = 1024;
 	constexpr std::string_view PathShutter = "/video/shutter";
 	constexpr std::string_view PathWhiteBalance = "/video/whiteBalance";
 	constexpr std::string_view PathWhiteBalanceTint = "/video/whiteBalanceTint";
@@ -265,11 +267,53 @@ std::uint64_t FSimulatedBlackmagicCamera::GetEventsSent() const
 	return EventsSent;
 }
 
+bool FSimulatedBlackmagicCamera::IsReadyForFlood() const
+{
+	std::lock_guard Lock(StateMutex);
+	return bSubscribeAnswered;
+}
+
+bool FSimulatedBlackmagicCamera::SendFloodMessages(std::uint64_t FirstValue, std::size_t Count)
+{
+	std::vector<std::string> Events;
+	Events.reserve(Count);
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		const FSimJsonObject Value = FSimJsonObject().Integer("iso", static_cast<std::int64_t>(FirstValue + Index));
+		Events.push_back(FSimJsonObject()
+			.String("type", "event")
+			.Object("data", FSimJsonObject().String("action", "propertyValueChanged").String("property", PathIso).Object("value", Value))
+			.ToString());
+	}
+	if (!SendTextsPaced(std::move(Events)))
+	{
+		return false;
+	}
+	{
+		std::lock_guard Lock(StateMutex);
+		EventsSent += Count;
+	}
+	NotifyStateChanged();
+	return true;
+}
+
+std::size_t FSimulatedBlackmagicCamera::GetFloodBatchSize() const
+{
+	return FloodBatchEvents;
+}
+
+void FSimulatedBlackmagicCamera::OnClientDisconnected()
+{
+	std::lock_guard Lock(StateMutex);
+	bSubscribeAnswered = false;
+}
+
 void FSimulatedBlackmagicCamera::OnClientConnected()
 {
 	{
 		std::lock_guard Lock(StateMutex);
 		bSubscribed = false;
+		bSubscribeAnswered = false;
 		NextEvent = 0;
 	}
 	NotifyStateChanged();
@@ -294,6 +338,9 @@ void FSimulatedBlackmagicCamera::OnTextMessage(const std::string& Text)
 	if (Request.bSubscribe)
 	{
 		AnswerSubscribe(Request);
+		// A flood follows the answer.
+		std::lock_guard Lock(StateMutex);
+		bSubscribeAnswered = true;
 	}
 	else
 	{

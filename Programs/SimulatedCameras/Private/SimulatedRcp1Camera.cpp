@@ -11,6 +11,8 @@ namespace
 	constexpr std::string_view LinePrefix = "#$EXT:";
 	/** Bounds the request log of a long run; later requests are still answered, just not kept. */
 	constexpr std::size_t MaxRecordedRequests = 100000;
+	/** Flood lines per write: about 80 KiB, what a loopback socket buffer takes at once. */
+	constexpr std::size_t FloodBatchLines = 4096;
 
 	std::string ToUpper(std::string Text)
 	{
@@ -125,9 +127,51 @@ std::uint64_t FSimulatedRcp1Camera::GetRepliesSent() const
 	return RepliesSent;
 }
 
+bool FSimulatedRcp1Camera::IsReadyForFlood() const
+{
+	std::lock_guard Lock(StateMutex);
+	return bValuesRequested;
+}
+
+bool FSimulatedRcp1Camera::SendFloodMessages(std::uint64_t FirstValue, std::size_t Count)
+{
+	const std::string Start = std::string(LinePrefix) + "G:ISO:";
+	std::string Lines;
+	Lines.reserve((Start.size() + 12) * Count);
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		Lines += Start;
+		Lines += std::to_string(FirstValue + Index);
+		Lines += '\n';
+	}
+	if (!SendRawWaiting(std::vector<std::uint8_t>(Lines.begin(), Lines.end())))
+	{
+		return false;
+	}
+	{
+		std::lock_guard Lock(StateMutex);
+		RepliesSent += Count;
+	}
+	NotifyStateChanged();
+	return true;
+}
+
+std::size_t FSimulatedRcp1Camera::GetFloodBatchSize() const
+{
+	return FloodBatchLines;
+}
+
 void FSimulatedRcp1Camera::OnClientConnected()
 {
 	PartialFrame.clear();
+	std::lock_guard Lock(StateMutex);
+	bValuesRequested = false;
+}
+
+void FSimulatedRcp1Camera::OnClientDisconnected()
+{
+	std::lock_guard Lock(StateMutex);
+	bValuesRequested = false;
 }
 
 bool FSimulatedRcp1Camera::OnBytesReceived(const std::uint8_t* Data, std::size_t Size)
@@ -202,6 +246,9 @@ void FSimulatedRcp1Camera::HandleRequest(const FSimRcp1Request& Request)
 	else if (Request.Kind == 'G' || bReplyToInfo)
 	{
 		Log(SendValueLine(Request.Kind, Request.ParamId) ? "request " + What + " answered" : "request " + What + " not answered");
+		// A flood follows the answer.
+		std::lock_guard Lock(StateMutex);
+		bValuesRequested = bValuesRequested || Request.Kind == 'G';
 	}
 	else
 	{

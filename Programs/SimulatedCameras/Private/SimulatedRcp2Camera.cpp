@@ -10,6 +10,8 @@ namespace
 {
 	/** Bounds the request log of a long run; later requests are still answered, just not kept. */
 	constexpr std::size_t MaxRecordedRequests = 100000;
+	/** Flood messages handed to the server thread at once. */
+	constexpr std::size_t FloodBatchMessages = 1024;
 
 	constexpr std::string_view TypeConfig = "rcp_config";
 	constexpr std::string_view TypeGet = "rcp_get";
@@ -196,10 +198,52 @@ std::uint64_t FSimulatedRcp2Camera::GetValueMessagesSent() const
 	return ValueMessagesSent;
 }
 
+bool FSimulatedRcp2Camera::IsReadyForFlood() const
+{
+	std::lock_guard Lock(StateMutex);
+	return bValuesRequested;
+}
+
+bool FSimulatedRcp2Camera::SendFloodMessages(std::uint64_t FirstValue, std::size_t Count)
+{
+	std::vector<std::string> Messages;
+	Messages.reserve(Count);
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		Messages.push_back(FSimJsonObject()
+			.String("type", TypeCurInt)
+			.String("id", "ISO")
+			.Object("cur", FSimJsonObject().Integer("val", static_cast<std::int64_t>(FirstValue + Index)))
+			.ToString());
+	}
+	if (!SendTextsPaced(std::move(Messages)))
+	{
+		return false;
+	}
+	{
+		std::lock_guard Lock(StateMutex);
+		ValueMessagesSent += Count;
+	}
+	NotifyStateChanged();
+	return true;
+}
+
+std::size_t FSimulatedRcp2Camera::GetFloodBatchSize() const
+{
+	return FloodBatchMessages;
+}
+
 void FSimulatedRcp2Camera::OnClientConnected()
 {
 	std::lock_guard Lock(StateMutex);
 	NextUpdate = 0;
+	bValuesRequested = false;
+}
+
+void FSimulatedRcp2Camera::OnClientDisconnected()
+{
+	std::lock_guard Lock(StateMutex);
+	bValuesRequested = false;
 }
 
 void FSimulatedRcp2Camera::OnTextMessage(const std::string& Text)
@@ -226,6 +270,9 @@ void FSimulatedRcp2Camera::OnTextMessage(const std::string& Text)
 	else if (Request.Type == TypeGet)
 	{
 		Log(SendValue(Request.Id) ? "rcp_get " + Request.Id + " answered" : "rcp_get " + Request.Id + ": unknown id");
+		// A flood follows the answer.
+		std::lock_guard Lock(StateMutex);
+		bValuesRequested = true;
 	}
 	else
 	{

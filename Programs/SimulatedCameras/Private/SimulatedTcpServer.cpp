@@ -20,6 +20,8 @@ namespace
 	constexpr std::size_t ReceiveChunkBytes = 64 * 1024;
 	/** A peer that takes no bytes for this long is stuck; the write gives up instead of hanging a test. */
 	constexpr int WriteStallTimeoutMs = 2000;
+	/** How often a write that waits for a slow peer looks whether the server is stopping. */
+	constexpr int WriteStopCheckMs = 100;
 	/** How long CloseConnection waits for the server thread to drop the client. */
 	constexpr std::chrono::milliseconds CloseWaitTimeout{2000};
 
@@ -152,6 +154,17 @@ void FSimulatedTcpServer::SetWriteSplit(const FSimWriteSplit& InSplit)
 bool FSimulatedTcpServer::SendRaw(const std::vector<std::uint8_t>& Bytes)
 {
 	return WriteBuffers({Bytes}, false);
+}
+
+bool FSimulatedTcpServer::SendRawWaiting(const std::vector<std::uint8_t>& Bytes)
+{
+	bool bOk = false;
+	{
+		std::lock_guard WriteLock(WriteMutex);
+		bOk = WriteLocked(Bytes.data(), Bytes.size(), FSimWriteSplit{}, true);
+	}
+	NotifyStateChanged();
+	return bOk;
 }
 
 bool FSimulatedTcpServer::CloseConnection(bool bAbort)
@@ -375,7 +388,7 @@ bool FSimulatedTcpServer::ReceiveFromClient()
 	return OnBytesReceived(Buffer, static_cast<std::size_t>(Received));
 }
 
-bool FSimulatedTcpServer::WriteLocked(const std::uint8_t* Data, std::size_t Size, const FSimWriteSplit& Split)
+bool FSimulatedTcpServer::WriteLocked(const std::uint8_t* Data, std::size_t Size, const FSimWriteSplit& Split, bool bWaitForever)
 {
 	const int Fd = ClientFd;
 	if (Fd < 0)
@@ -392,7 +405,7 @@ bool FSimulatedTcpServer::WriteLocked(const std::uint8_t* Data, std::size_t Size
 			return false;
 		}
 		const std::size_t Count = std::min(Chunk, Size - Offset);
-		if (!SendAllOnFd(Fd, Data + Offset, Count))
+		if (!SendAllOnFd(Fd, Data + Offset, Count, bWaitForever))
 		{
 			return false;
 		}
@@ -410,7 +423,7 @@ bool FSimulatedTcpServer::WriteLocked(const std::uint8_t* Data, std::size_t Size
 	return true;
 }
 
-bool FSimulatedTcpServer::SendAllOnFd(int Fd, const std::uint8_t* Data, std::size_t Size)
+bool FSimulatedTcpServer::SendAllOnFd(int Fd, const std::uint8_t* Data, std::size_t Size, bool bWaitForever)
 {
 	while (Size > 0)
 	{
@@ -428,7 +441,16 @@ bool FSimulatedTcpServer::SendAllOnFd(int Fd, const std::uint8_t* Data, std::siz
 		if (Sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
 		{
 			pollfd WaitWritable{Fd, POLLOUT, 0};
-			if (::poll(&WaitWritable, 1, WriteStallTimeoutMs) <= 0)
+			int Ready = 0;
+			for (int WaitedMs = 0; Ready == 0 && (bWaitForever || WaitedMs < WriteStallTimeoutMs); WaitedMs += WriteStopCheckMs)
+			{
+				if (bStopping)
+				{
+					return false;
+				}
+				Ready = ::poll(&WaitWritable, 1, WriteStopCheckMs);
+			}
+			if (Ready <= 0)
 			{
 				return false;
 			}

@@ -46,12 +46,17 @@ namespace
 		http::response<http::string_body> Refusal;
 	};
 
+	/** How often SendTextsPaced looks whether its client is still there. */
+	constexpr std::chrono::milliseconds PaceCheckInterval{100};
+
 	/** One queued write: a text message, or the close frame that ends the outbox. */
 	struct FSimWsOutgoing
 	{
 		bool bClose = false;
 		std::string Text;
 		websocket::close_reason Reason;
+		/** Shared by the messages of one SendTexts call; its deleter runs OnGone once they are all gone. */
+		std::shared_ptr<void> BatchToken;
 	};
 
 	/** The accepted client: its stream, its outbox and its tick timer. Touched by the server thread only. */
@@ -574,8 +579,61 @@ bool FSimulatedWebSocketServer::SendText(const std::string& Text)
 	{
 		return false;
 	}
-	asio::post(Impl->Io, [this, Text] { Impl->Enqueue(FSimWsOutgoing{false, Text, {}}); });
+	asio::post(Impl->Io, [this, Text] { Impl->Enqueue(FSimWsOutgoing{false, Text, {}, {}}); });
 	return true;
+}
+
+bool FSimulatedWebSocketServer::SendTexts(std::vector<std::string> Texts, std::function<void()> OnGone)
+{
+	std::shared_ptr<void> Token;
+	if (OnGone)
+	{
+		Token = std::shared_ptr<void>(nullptr, [OnGone = std::move(OnGone)](void*) { OnGone(); });
+	}
+	if (!IsClientConnected())
+	{
+		return false;
+	}
+	asio::post(Impl->Io, [this, Texts = std::move(Texts), Token = std::move(Token)]() mutable
+	{
+		for (std::string& Text : Texts)
+		{
+			Impl->Enqueue(FSimWsOutgoing{false, std::move(Text), {}, Token});
+		}
+	});
+	return true;
+}
+
+bool FSimulatedWebSocketServer::SendTextsPaced(std::vector<std::string> Texts)
+{
+	std::uint64_t Batch = 0;
+	{
+		std::lock_guard Lock(PaceMutex);
+		Batch = ++PacedBatchesQueued;
+	}
+	const bool bQueued = SendTexts(std::move(Texts), [this]
+	{
+		{
+			std::lock_guard Lock(PaceMutex);
+			++PacedBatchesGone;
+		}
+		PaceChanged.notify_all();
+	});
+	std::unique_lock Lock(PaceMutex);
+	while (bQueued && PacedBatchesGone + 1 < Batch)
+	{
+		if (!PaceChanged.wait_for(Lock, PaceCheckInterval, [&] { return PacedBatchesGone + 1 >= Batch; }))
+		{
+			Lock.unlock();
+			const bool bConnected = IsClientConnected();
+			Lock.lock();
+			if (!bConnected)
+			{
+				return false;
+			}
+		}
+	}
+	return bQueued;
 }
 
 std::uint64_t FSimulatedWebSocketServer::GetMessagesSent() const
@@ -597,7 +655,7 @@ bool FSimulatedWebSocketServer::CloseConnection(std::uint16_t Code, const std::s
 	}
 	websocket::close_reason CloseReason(Code);
 	CloseReason.reason = Reason;
-	asio::post(Impl->Io, [this, CloseReason] { Impl->Enqueue(FSimWsOutgoing{true, {}, CloseReason}); });
+	asio::post(Impl->Io, [this, CloseReason] { Impl->Enqueue(FSimWsOutgoing{true, {}, CloseReason, {}}); });
 	return WaitFor([this, Target] { return GetDisconnectCount() >= Target; }, CloseWaitTimeout);
 }
 

@@ -4,6 +4,7 @@
 
 #include "SimulatedCameras/SimulatedCameraMotion.h"
 #include "SimulatedCameras/SimulatedCapMessages.h"
+#include "SimulatedCameras/SimulatedFlood.h"
 #include "SimulatedCameras/SimulatedTcpServer.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ struct FSimulatedArriCameraConfig
 	std::vector<std::uint8_t> GreetingBody;
 };
 
-class FSimulatedArriCamera : public FSimulatedTcpServer
+class FSimulatedArriCamera : public FSimulatedTcpServer, public ISimFloodCamera
 {
 public:
 	/** The variables every camera starts with, one for each id the source subscribes to. */
@@ -96,6 +97,12 @@ public:
 	std::uint64_t GetEventsSent() const;
 	/** Streams that lost their framing (the connection was dropped for it). */
 	int GetProtocolErrorCount() const;
+
+	// ISimFloodCamera interface: exposure index (ISO) events, the sequence value as the signed 32-bit value (held
+	// at its largest once the sequence passes it), once the client has subscribed.
+	bool IsReadyForFlood() const override;
+	bool SendFloodMessages(std::uint64_t FirstValue, std::size_t Count) override;
+	std::size_t GetFloodBatchSize() const override;
 
 protected:
 	// FSimulatedTcpServer interface

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "SimulatedCameras/SimulatedCameraMotion.h"
+#include "SimulatedCameras/SimulatedFlood.h"
 #include "SimulatedCameras/SimulatedWebSocketServer.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ struct FSimBlackmagicRequest
 	std::vector<std::string> Properties;
 };
 
-class FSimulatedBlackmagicCamera : public FSimulatedWebSocketServer
+class FSimulatedBlackmagicCamera : public FSimulatedWebSocketServer, public ISimFloodCamera
 {
 public:
 	static constexpr const char* Path = "/control/api/v1/event/websocket";
@@ -77,12 +78,19 @@ public:
 	bool IsSubscribed() const;
 	/** Properties of the last subscribe request, in its order. */
 	std::vector<std::string> GetSubscribedProperties() const;
-	/** Change events written by the rate and SendPropertyChange (SendText not counted). */
+	/** Change events written by the rate, SendPropertyChange and the flood (SendText not counted). */
 	std::uint64_t GetEventsSent() const;
+
+	// ISimFloodCamera interface: "propertyValueChanged" events of "/video/iso", once the camera has answered a
+	// subscribe request on this connection.
+	bool IsReadyForFlood() const override;
+	bool SendFloodMessages(std::uint64_t FirstValue, std::size_t Count) override;
+	std::size_t GetFloodBatchSize() const override;
 
 protected:
 	// FSimulatedWebSocketServer interface
 	void OnClientConnected() override;
+	void OnClientDisconnected() override;
 	void OnTextMessage(const std::string& Text) override;
 	void OnTick() override;
 	std::chrono::nanoseconds GetTickInterval() const override;
@@ -99,4 +107,6 @@ private:
 	bool bSubscribed = false;
 	std::vector<std::string> SubscribedProperties;
 	std::uint64_t EventsSent = 0;
+	/** The camera has answered a subscribe request on the current connection (and not since it ended). */
+	bool bSubscribeAnswered = false;
 };

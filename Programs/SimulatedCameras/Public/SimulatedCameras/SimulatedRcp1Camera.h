@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SimulatedCameras/SimulatedCameraMotion.h"
+#include "SimulatedCameras/SimulatedFlood.h"
 #include "SimulatedCameras/SimulatedTcpServer.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct FSimRcp1Request
 	FSimClock::time_point ArrivedAt;
 };
 
-class FSimulatedRcp1Camera : public FSimulatedTcpServer
+class FSimulatedRcp1Camera : public FSimulatedTcpServer, public ISimFloodCamera
 {
 public:
 	/** Every request is one frame of this size. */
@@ -59,12 +60,19 @@ public:
 	// What the camera has seen
 	std::vector<FSimRcp1Request> GetRequests() const;
 	std::size_t GetRequestCount() const;
-	/** Reply lines written (answers and updates; SendReply not counted). */
+	/** Reply lines written (answers, updates and flood lines; SendReply not counted). */
 	std::uint64_t GetRepliesSent() const;
+
+	// ISimFloodCamera interface: "#$EXT:G:ISO:<value>\n" lines, once the client has sent a "G" request on this
+	// connection.
+	bool IsReadyForFlood() const override;
+	bool SendFloodMessages(std::uint64_t FirstValue, std::size_t Count) override;
+	std::size_t GetFloodBatchSize() const override;
 
 protected:
 	// FSimulatedTcpServer interface
 	void OnClientConnected() override;
+	void OnClientDisconnected() override;
 	bool OnBytesReceived(const std::uint8_t* Data, std::size_t Size) override;
 	void OnTick() override;
 	std::chrono::nanoseconds GetTickInterval() const override;
@@ -85,4 +93,6 @@ private:
 	std::vector<std::string> UpdateIds;
 	std::vector<FSimRcp1Request> Requests;
 	std::uint64_t RepliesSent = 0;
+	/** A "G" request has arrived on the current connection. */
+	bool bValuesRequested = false;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "SimulatedCameras/SimulatedCameraMotion.h"
+#include "SimulatedCameras/SimulatedFlood.h"
 #include "SimulatedCameras/SimulatedWebSocketServer.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ struct FSimRcp2Request
 	bool bParsed = false;
 };
 
-class FSimulatedRcp2Camera : public FSimulatedWebSocketServer
+class FSimulatedRcp2Camera : public FSimulatedWebSocketServer, public ISimFloodCamera
 {
 public:
 	static constexpr std::uint16_t DefaultPort = 9998;
@@ -80,12 +81,19 @@ public:
 	int GetConfigRequestCount() const;
 	/** Ids of the "rcp_get" messages, in arrival order, as the client wrote them. */
 	std::vector<std::string> GetRequestedIds() const;
-	/** Value messages written by answers, updates and SendValue (SendText not counted). */
+	/** Value messages written by answers, updates, SendValue and the flood (SendText not counted). */
 	std::uint64_t GetValueMessagesSent() const;
+
+	// ISimFloodCamera interface: "rcp_cur_int" messages for ISO, once the client has sent an "rcp_get" on this
+	// connection.
+	bool IsReadyForFlood() const override;
+	bool SendFloodMessages(std::uint64_t FirstValue, std::size_t Count) override;
+	std::size_t GetFloodBatchSize() const override;
 
 protected:
 	// FSimulatedWebSocketServer interface
 	void OnClientConnected() override;
+	void OnClientDisconnected() override;
 	void OnTextMessage(const std::string& Text) override;
 	void OnTick() override;
 	std::chrono::nanoseconds GetTickInterval() const override;
@@ -102,4 +110,6 @@ private:
 	std::size_t NextUpdate = 0;
 	std::vector<FSimRcp2Request> Requests;
 	std::uint64_t ValueMessagesSent = 0;
+	/** An "rcp_get" has arrived on the current connection. */
+	bool bValuesRequested = false;
 };

@@ -50,6 +50,12 @@ public:
 	void SetWriteSplit(const FSimWriteSplit& InSplit);
 	/** Writes the bytes to the current client, cut as SetWriteSplit says. False with no client or on error. */
 	bool SendRaw(const std::vector<std::uint8_t>& Bytes);
+	/**
+	 * Writes the bytes whole, in one write, however long the client takes to read them (SendRaw gives up on a
+	 * client that reads nothing for two seconds): a camera flooding a slow client waits as TCP makes it wait.
+	 * False with no client, when the connection fails, or once Stop is called.
+	 */
+	bool SendRawWaiting(const std::vector<std::uint8_t>& Bytes);
 	/** Ends the current connection (a FIN, or an RST when bAbort) and waits until it is gone. */
 	bool CloseConnection(bool bAbort = false);
 
@@ -85,8 +91,9 @@ private:
 	void AcceptClient();
 	void CloseClient(bool bAbort);
 	bool ReceiveFromClient();
-	bool WriteLocked(const std::uint8_t* Data, std::size_t Size, const FSimWriteSplit& Split);
-	bool SendAllOnFd(int Fd, const std::uint8_t* Data, std::size_t Size);
+	bool WriteLocked(const std::uint8_t* Data, std::size_t Size, const FSimWriteSplit& Split, bool bWaitForever = false);
+	/** bWaitForever: no stall limit, only a failed connection or Stop ends the write. */
+	bool SendAllOnFd(int Fd, const std::uint8_t* Data, std::size_t Size, bool bWaitForever);
 
 
 	/** Serialises writes, so chunks of two buffers never interleave, and guards ClientFd for writers. */

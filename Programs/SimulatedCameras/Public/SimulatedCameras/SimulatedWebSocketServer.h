@@ -6,6 +6,7 @@
 #include "SimulatedCameras/SimulatedObservedState.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,18 @@ public:
 
 	/** Queues one text message to the current client; callable from any thread. False with no client. */
 	bool SendText(const std::string& Text);
+	/**
+	 * Queues these text messages to the current client, in order, in one hand-over to the server thread.
+	 * OnGone, when given, runs once every one of them has been written or dropped with its connection. False with
+	 * no client (OnGone has run by then).
+	 */
+	bool SendTexts(std::vector<std::string> Texts, std::function<void()> OnGone = {});
+	/**
+	 * For a camera sending flat out: queues the texts with SendTexts, then waits until every batch queued this
+	 * way before them has been written, so that one batch is written while the next waits. False when there is
+	 * no client or it goes while waiting.
+	 */
+	bool SendTextsPaced(std::vector<std::string> Texts);
 	/** Text messages fully written since Start. */
 	std::uint64_t GetMessagesSent() const;
 	/** Starts the close handshake with Code and waits until the connection is gone. */
@@ -93,6 +106,15 @@ protected:
 private:
 	struct FImpl;
 	friend struct FImpl;
+
+	/**
+	 * SendTextsPaced's batches: queued, and gone (written or dropped). Under PaceMutex. Declared before Impl: a
+	 * batch whose hand-over never ran is only dropped when Impl goes.
+	 */
+	std::mutex PaceMutex;
+	std::condition_variable PaceChanged;
+	std::uint64_t PacedBatchesQueued = 0;
+	std::uint64_t PacedBatchesGone = 0;
 
 	/** Owns the io context, the acceptor, the current connection and the thread. */
 	std::unique_ptr<FImpl> Impl;
