@@ -177,6 +177,9 @@ protected:
 	// tick. Not called once the source stops or after a protocol error.
 	virtual void HandleReceivedBatch(const FReceivedBatch& InBatch) {}
 
+	// Any thread: the pieces waiting for the game thread's next batch.
+	int32 GetNumWaitingPieces() const;
+
 	// 1 MiB: what one source may have waiting for the game thread, the size of the receive buffer.
 	static constexpr int32 HandOffCapacity = 1024 * 1024;
 
@@ -241,7 +244,7 @@ private:
 	// What waits for the game thread; everything in it is guarded by Lock.
 	struct FHandOff
 	{
-		FCriticalSection Lock;
+		mutable FCriticalSection Lock;
 		TArray<uint8> Bytes;
 		TArray<int32> PieceEnds;
 		// A drain is posted (or deferred to the next tick) and has not taken the pieces yet.
