@@ -163,7 +163,9 @@ protected:
 	//
 	// A datagram source (UDP) reads every datagram and hands it over whole:
 	//     if (!HandOffReceived(Datagram, Size)) { /* full: the datagram is dropped, as a full socket buffer drops it */ }
-	// and in HandleReceivedBatch walks InBatch.ForEachPiece, one datagram at a time.
+	// and in HandleReceivedBatch walks InBatch.ForEachPiece, one datagram at a time. Each datagram is pushed
+	// on its own, so such a batch may push more frames than the client keeps in one tick (it drops the
+	// oldest beyond 2,048); the work stays bounded by the batch all the same.
 
 	// Receive thread: waits up to InMaxWait until the hand-off can take a piece; the bytes it can take
 	// now, 0 when it is still full or the source stops.
