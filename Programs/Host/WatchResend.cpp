@@ -45,7 +45,8 @@ namespace
 
 FWatchResend::FWatchResend(const FWatchResendRequest& InRequest)
 	: Request(InRequest)
-	, SubjectName(*InRequest.Subject)
+	// The engine takes no name of NAME_SIZE characters or more (the command line refuses such a subject first).
+	, SubjectName(InRequest.Subject.Len() < NAME_SIZE ? FName(*InRequest.Subject) : FName())
 {
 }
 
@@ -73,7 +74,7 @@ bool FWatchResend::Start(FString& OutError)
 
 void FWatchResend::OnEvent(const FHostEvent& Event)
 {
-	if (Event.SubjectKey.SubjectName.Name != SubjectName || Translator == nullptr)
+	if (SubjectName.IsNone() || Event.SubjectKey.SubjectName.Name != SubjectName || Translator == nullptr)
 	{
 		return;
 	}
@@ -103,12 +104,8 @@ void FWatchResend::Resend(const FLiveLinkCameraFrameData& Frame)
 	*FindParameter<FBoolProperty>(*Function, MulticastParameter)->ContainerPtrToValuePtr<bool>(Block) = Request.bMulticast;
 
 	Translator->ProcessEvent(Function, Block);
-	++NumCalls;
-	if (*FindParameter<FBoolProperty>(*Function, ReturnParameter)->ContainerPtrToValuePtr<bool>(Block))
-	{
-		++NumSent;
-	}
-	else if (!bReportedFailure)
+	const bool bSent = *FindParameter<FBoolProperty>(*Function, ReturnParameter)->ContainerPtrToValuePtr<bool>(Block);
+	if (!bSent && !bReportedFailure)
 	{
 		bReportedFailure = true;
 		UE_LOG(LogVantrelResend, Warning, TEXT("%s could not re-send %s to %s:%d (%s); later failures are not logged"), FunctionName,

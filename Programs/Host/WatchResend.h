@@ -4,7 +4,6 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "LiveLinkTypes.h"
 #include "Roles/LiveLinkCameraTypes.h"
 
 class UFunction;
@@ -42,10 +41,6 @@ public:
 	/** Keeps the subject's camera static data, and re-sends each of its camera frames. */
 	void OnEvent(const FHostEvent& Event);
 
-	/** Calls whose send succeeded, and calls in all. */
-	int64 GetNumSent() const { return NumSent; }
-	int64 GetNumCalls() const { return NumCalls; }
-
 	/** The reflected names it calls. */
 	static constexpr const TCHAR* TranslatorClassName = TEXT("VantrelDataTranslator");
 	static constexpr const TCHAR* FunctionName = TEXT("TranslateLiveLinkCameraToMirax");
@@ -62,7 +57,6 @@ private:
 	/** The subject's static data as the client last applied it. */
 	FLiveLinkCameraStaticData StaticData;
 
-	int64 NumSent = 0;
-	int64 NumCalls = 0;
+	/** A failed call has been logged; later ones are not. */
 	bool bReportedFailure = false;
 };
