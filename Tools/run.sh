@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job: builds the plug-in, the engine stand-in and every program (the host vantrel-livelink and the
 # simulated cameras vantrel-simcam), then runs the host.
-# With no arguments it runs the demo: simulated ARRI CAP, RED RCP1, RED RCP2 and Blackmagic cameras on loopback,
+# With no arguments it runs the demo: simulated ARRI CAP, RED RCP1, RED RCP2, Blackmagic and MIRAX 2 cameras on loopback,
 # each followed by its Live Link source for ten seconds. Any arguments go to the host instead, e.g.
 #   bash Tools/run.sh types
 #   bash Tools/run.sh watch --json --seconds 5 --source arri 127.0.0.1:5055,mintreed

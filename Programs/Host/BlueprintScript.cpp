@@ -2,6 +2,7 @@
 
 #include "Dom/JsonObject.h"
 #include "HostJson.h"
+#include "ParameterBlock.h"
 #include "ReflectionJson.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -86,35 +87,6 @@ namespace
 	{
 		return Property.HasAnyPropertyFlags(CPF_OutParm) && !Property.HasAnyPropertyFlags(CPF_ReturnParm);
 	}
-
-	/** A function's parameter block, made and destroyed as a Blueprint call makes it. */
-	class FParameterBlock
-	{
-	public:
-		explicit FParameterBlock(const UFunction& InFunction)
-			: Function(InFunction)
-			, Alignment(static_cast<size_t>(std::max<int32>(InFunction.GetMinAlignment(), alignof(std::max_align_t))))
-			, Memory(::operator new(std::max<size_t>(InFunction.ParmsSize, 1), std::align_val_t(Alignment)))
-		{
-			Function.InitializeStruct(Memory);
-		}
-
-		~FParameterBlock()
-		{
-			Function.DestroyStruct(Memory);
-			::operator delete(Memory, std::align_val_t(Alignment));
-		}
-
-		FParameterBlock(const FParameterBlock&) = delete;
-		FParameterBlock& operator=(const FParameterBlock&) = delete;
-
-		void* Get() const { return Memory; }
-
-	private:
-		const UFunction& Function;
-		size_t Alignment;
-		void* Memory;
-	};
 
 	/**
 	 * Writes a JSON value into one value of Property at Dest. False, with OutExpected saying what the property

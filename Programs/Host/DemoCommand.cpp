@@ -5,10 +5,16 @@
 #include "SimulatedCameras/SimulatedArriCamera.h"
 #include "SimulatedCameras/SimulatedBlackmagicCamera.h"
 #include "SimulatedCameras/SimulatedCameraMotion.h"
+#include "SimulatedCameras/SimulatedMirax2Sender.h"
 #include "SimulatedCameras/SimulatedRcp1Camera.h"
 #include "SimulatedCameras/SimulatedRcp2Camera.h"
 #include "SourceKinds.h"
 #include "WatchCommand.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -31,6 +37,8 @@ namespace
 	constexpr double Rcp1UpdateRate = 10.0;
 	/** The RCP2 and Blackmagic cameras send one value per message: every value twice a second. */
 	constexpr double WebSocketRoundsPerSecond = 2.0;
+	/** Encoder datagrams per second of the MIRAX 2 sender. */
+	constexpr double Mirax2DatagramsPerSecond = 10.0;
 
 	/**
 	 * RCP2 has no port of its own choosing (the source always dials 9998), so its camera needs a loopback
@@ -39,7 +47,7 @@ namespace
 	constexpr int Rcp2FirstHost = 2;
 	constexpr int Rcp2LastHost = 9;
 
-	/** The four cameras of the demo; the RCP2 one is missing when no address of its range was free. */
+	/** The five cameras of the demo; the RCP2 one is missing when no address of its range was free. */
 	struct FDemoCameras
 	{
 		explicit FDemoCameras(const FSimulatedArriCameraConfig& InArriConfig) : Arri(InArriConfig) {}
@@ -48,6 +56,8 @@ namespace
 		FSimulatedRcp1Camera Rcp1;
 		std::unique_ptr<FSimulatedRcp2Camera> Rcp2;
 		FSimulatedBlackmagicCamera Blackmagic;
+		/** Sends to the MIRAX 2 source, which listens on a port of 127.0.0.1 that was free at the start. */
+		FSimulatedMirax2Sender Mirax2;
 	};
 
 	/** Goes from Low to High and back over PeriodSeconds. */
@@ -69,6 +79,7 @@ namespace
 			Cameras.Rcp2->ApplyCameraValues(Values);
 		}
 		Cameras.Blackmagic.ApplyCameraValues(Values);
+		Cameras.Mirax2.ApplyCameraValues(Values);
 		Cameras.Arri.SetEventRate(Triangle(Seconds, EventRatePeriodSeconds, MinEventRate, MaxEventRate));
 	}
 
@@ -97,6 +108,27 @@ namespace
 		UE_LOG(LogVantrelDemo, Warning, TEXT("no address from 127.0.0.%d to 127.0.0.%d has port %u free; the demo runs without the RCP2 camera"),
 			Rcp2FirstHost, Rcp2LastHost, unsigned(FSimulatedRcp2Camera::DefaultPort));
 		return nullptr;
+	}
+
+	/** A UDP port of 127.0.0.1 that nothing holds right now (the MIRAX 2 source binds it a moment later); 0 when none. */
+	std::uint16_t PickFreeLoopbackUdpPort()
+	{
+		const int Descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+		sockaddr_in Local = {};
+		Local.sin_family = AF_INET;
+		Local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		socklen_t Length = sizeof(Local);
+		std::uint16_t Port = 0;
+		if (Descriptor >= 0 && ::bind(Descriptor, reinterpret_cast<const sockaddr*>(&Local), sizeof(Local)) == 0
+			&& ::getsockname(Descriptor, reinterpret_cast<sockaddr*>(&Local), &Length) == 0)
+		{
+			Port = ntohs(Local.sin_port);
+		}
+		if (Descriptor >= 0)
+		{
+			::close(Descriptor);
+		}
+		return Port;
 	}
 
 	FString LoopbackConnection(std::uint16_t Port, const char* Rest)
@@ -140,7 +172,9 @@ int32 HostDemoCommand::Run(FHostEngine& Engine, const FDemoOptions& Options)
 	Rcp1Updates.push_back("POSTTC");
 	Cameras.Rcp1.SetUpdateRate(Rcp1UpdateRate, Rcp1Updates);
 	Cameras.Blackmagic.SetEventRate(WebSocketRoundsPerSecond * double(FSimulatedBlackmagicCamera::PropertyPaths().size()));
-	if (!Cameras.Arri.Start(0) || !Cameras.Rcp1.Start(0) || !Cameras.Blackmagic.Start("127.0.0.1", 0))
+	const std::uint16_t Mirax2Port = PickFreeLoopbackUdpPort();
+	if (!Cameras.Arri.Start(0) || !Cameras.Rcp1.Start(0) || !Cameras.Blackmagic.Start("127.0.0.1", 0) || Mirax2Port == 0
+		|| !Cameras.Mirax2.Start("127.0.0.1", Mirax2Port))
 	{
 		HostPrintError(TEXT("cannot start the simulated cameras on 127.0.0.1"));
 		return HostExitCode::Failed;
@@ -158,11 +192,19 @@ int32 HostDemoCommand::Run(FHostEngine& Engine, const FDemoOptions& Options)
 	}
 	Watch.Sources.Add(FWatchSourceRequest{ HostSourceKinds::Find(TEXT("blackmagic")),
 		FString::Printf(TEXT("127.0.0.1:%u"), unsigned(Cameras.Blackmagic.GetPort())) });
+	Watch.Sources.Add(FWatchSourceRequest{ HostSourceKinds::Find(TEXT("mirax2")), FString::Printf(TEXT("127.0.0.1:%u"), unsigned(Mirax2Port)) });
 
 	const double StepSeconds = std::chrono::duration<double>(SimCameraMotion::StepInterval).count();
 	double NextStep = StepSeconds;
+	bool bMirax2Sending = false;
 	const int32 ExitCode = HostWatchCommand::Run(Engine, Watch, [&](double ElapsedSeconds)
 	{
+		// Once the source listens: a datagram sent before would be lost, as UDP loses it.
+		if (!bMirax2Sending)
+		{
+			bMirax2Sending = true;
+			Cameras.Mirax2.SetRate(Mirax2DatagramsPerSecond);
+		}
 		if (ElapsedSeconds >= NextStep)
 		{
 			NextStep = ElapsedSeconds + StepSeconds;
@@ -177,5 +219,6 @@ int32 HostDemoCommand::Run(FHostEngine& Engine, const FDemoOptions& Options)
 		Cameras.Rcp2->Stop();
 	}
 	Cameras.Blackmagic.Stop();
+	Cameras.Mirax2.Stop();
 	return ExitCode;
 }

@@ -1,4 +1,4 @@
-// "vantrel-livelink demo": four simulated cameras on loopback and the watch on them, so the plug-in can be
+// "vantrel-livelink demo": five simulated cameras on loopback and the watch on them, so the plug-in can be
 // seen at work without a camera.
 #pragma once
 
@@ -24,8 +24,9 @@ namespace HostDemoCommand
 	 * Starts simulated cameras, all moving as SimCameraMotion says: ARRI CAP (with a password and an event rate
 	 * that rises and falls) and RED RCP1 on ephemeral ports of 127.0.0.1, RED RCP2 on port 9998 of 127.0.0.2
 	 * (or of the next free address up to 127.0.0.9, said in a LogVantrelDemo warning; none free: the demo goes on
-	 * without it, after a warning), Blackmagic on an ephemeral port of 127.0.0.1. Watches one source for each
-	 * exactly as "watch" does, with their connection strings, and stops the cameras. Returns the exit code.
+	 * without it, after a warning), Blackmagic on an ephemeral port of 127.0.0.1, and a MIRAX 2 sender of encoder
+	 * datagrams to a port of 127.0.0.1 that was free at the start. Watches one source for each exactly as "watch"
+	 * does, with their connection strings, and stops the cameras. Returns the exit code.
 	 */
 	int32 Run(FHostEngine& Engine, const FDemoOptions& Options);
 }

@@ -4,6 +4,7 @@
 //   vantrel-livelink sources
 //   vantrel-livelink add KIND [--set LABEL=TEXT ...] [--json] [--seconds N]
 //   vantrel-livelink watch [--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...]
+//                          [--resend SUBJECT IP PORT true|false ...]
 //   vantrel-livelink demo [--json] [--seconds N]
 //   vantrel-livelink blueprint [--without-live-link] SCRIPT
 //
@@ -31,6 +32,7 @@ namespace
 			"       vantrel-livelink sources\n"
 			"       vantrel-livelink add KIND [--set LABEL=TEXT ...] [--json] [--seconds N]\n"
 			"       vantrel-livelink watch [--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...]\n"
+			"                              [--resend SUBJECT IP PORT true|false ...]\n"
 			"       vantrel-livelink demo [--json] [--seconds N]\n"
 			"       vantrel-livelink blueprint [--without-live-link] SCRIPT\n"
 			"\n"
@@ -40,8 +42,11 @@ namespace
 			"          takes --set LABEL=TEXT (LABEL as the panel shows it, such as \"IP Address\"), presses Ok and\n"
 			"          watches the source Live Link's callback received\n"
 			"  watch   adds Live Link sources made from connection strings, as the plug-in's factories make them,\n"
-			"          and shows their status and subjects until N seconds have passed or SIGINT/SIGTERM\n"
-			"  demo    simulated ARRI CAP, RED RCP1, RED RCP2 and Blackmagic cameras on loopback, watched (default %.0f seconds)\n"
+			"          and shows their status and subjects until N seconds have passed or SIGINT/SIGTERM;\n"
+			"          --resend SUBJECT IP PORT true|false hands each frame of camera subject SUBJECT to the\n"
+			"          translator component's TranslateLiveLinkCameraToMirax (IP_Address, port, isMulticast)\n"
+			"  demo    simulated ARRI CAP, RED RCP1, RED RCP2, Blackmagic and MIRAX 2 cameras on loopback, watched\n"
+			"          (default %.0f seconds)\n"
 			"  blueprint  runs SCRIPT, one JSON object a line, as a Blueprint graph calls static Blueprint functions:\n"
 			"          {\"call\":\"Class.Function\",\"args\":{\"Param\":value}} prints {\"call\",\"return\",\"out\"} on one line;\n"
 			"          \"${NAME}\" passes output NAME of the latest call that had one; {\"wait\":SECONDS} runs engine frames;\n"

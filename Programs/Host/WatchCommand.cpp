@@ -2,6 +2,7 @@
 
 #include "HAL/PlatformTime.h"
 #include "HostArguments.h"
+#include "Interfaces/IPv4/IPv4Address.h"
 #include "HostEngine.h"
 #include "ILiveLinkSource.h"
 #include "LiveLinkClient.h"
@@ -65,11 +66,15 @@ namespace
 			View.OnSourceChanged(Source);
 		}
 
-		/** Shows the events the engine recorded since the last call. */
+		/** Shows the events the engine recorded since the last call, each after the observer saw it. */
 		void ShowEvents(FHostEngine& Engine)
 		{
 			for (const FHostEvent& Event : Engine.TakeEvents())
 			{
+				if (Observer)
+				{
+					Observer(Event);
+				}
 				switch (Event.Kind)
 				{
 				case FHostEvent::EKind::Log: ++Summary.LogEvents; break;
@@ -82,6 +87,7 @@ namespace
 		}
 
 		IWatchView& View;
+		FWatch::FEventObserver Observer;
 		FWatchSummary Summary;
 	};
 
@@ -97,6 +103,44 @@ namespace
 				Output.SourceChanged(Source);
 			}
 		}
+	}
+
+	/** Reads "SUBJECT IP PORT true|false" after --resend; false, with OutError, for a value it cannot use. */
+	bool ParseResend(const FString& Subject, const FString& Address, const FString& Port, const FString& Multicast, FWatchResendRequest& Out, FString& OutError)
+	{
+		// A subject name becomes an FName: the engine takes none of NAME_SIZE characters or more.
+		if (Subject.IsEmpty() || Subject.Len() >= NAME_SIZE)
+		{
+			OutError = FString::Printf(TEXT("--resend needs a subject name of 1 to %d characters"), NAME_SIZE - 1);
+			return false;
+		}
+		FIPv4Address Parsed;
+		if (!FIPv4Address::Parse(Address, Parsed))
+		{
+			OutError = FString::Printf(TEXT("--resend needs an IPv4 address such as 127.0.0.1, not \"%s\""), *Address);
+			return false;
+		}
+		bool bDigits = !Port.IsEmpty() && Port.Len() <= 5;
+		for (int32 At = 0; bDigits && At < Port.Len(); ++At)
+		{
+			bDigits = Port[At] >= TEXT('0') && Port[At] <= TEXT('9');
+		}
+		const int32 PortNumber = bDigits ? FCString::Atoi(*Port) : 0;
+		if (PortNumber < 1 || PortNumber > 65535)
+		{
+			OutError = FString::Printf(TEXT("--resend needs a port from 1 to 65535, not \"%s\""), *Port);
+			return false;
+		}
+		if (!Multicast.Equals(TEXT("true"), ESearchCase::IgnoreCase) && !Multicast.Equals(TEXT("false"), ESearchCase::IgnoreCase))
+		{
+			OutError = FString::Printf(TEXT("--resend needs true (multicast) or false (unicast) after the port, not \"%s\""), *Multicast);
+			return false;
+		}
+		Out.Subject = Subject;
+		Out.Address = Address;
+		Out.Port = PortNumber;
+		Out.bMulticast = Multicast.Equals(TEXT("true"), ESearchCase::IgnoreCase);
+		return true;
 	}
 
 	int32 CountSourcesLeft(const FLiveLinkClient& Client, const TArray<FWatchedSource>& Sources)
@@ -147,6 +191,21 @@ bool HostWatchCommand::ParseArguments(const TArray<FString>& Args, FWatchOptions
 			OutOptions.Sources.Add(FWatchSourceRequest{ Kind, Args[Index + 2] });
 			Index += 2;
 		}
+		else if (Arg == TEXT("--resend"))
+		{
+			if (Index + 4 >= Args.Num())
+			{
+				OutError = FString::Printf(TEXT("--resend needs a subject, an address, a port and true or false: %s"), ResendForm);
+				return false;
+			}
+			FWatchResendRequest Resend;
+			if (!ParseResend(Args[Index + 1], Args[Index + 2], Args[Index + 3], Args[Index + 4], Resend, OutError))
+			{
+				return false;
+			}
+			OutOptions.Resends.Add(MoveTemp(Resend));
+			Index += 4;
+		}
 		else
 		{
 			OutError = FString::Printf(TEXT("unknown option %s: watch takes %s"), *Arg, ArgumentsForm);
@@ -163,8 +222,32 @@ bool HostWatchCommand::ParseArguments(const TArray<FString>& Args, FWatchOptions
 
 int32 HostWatchCommand::Run(FHostEngine& Engine, const FWatchOptions& Options, const FOnFrame& OnFrame)
 {
+	// Declared first, so that they outlive the watch that calls them.
+	TArray<TUniquePtr<FWatchResend>> Resends;
+
 	// From the start, so that a stop signal during set-up still ends in the orderly removal.
 	FWatch Watch(Engine, Options.bJson);
+
+	for (const FWatchResendRequest& Request : Options.Resends)
+	{
+		FString Error;
+		TUniquePtr<FWatchResend>& Resend = Resends.Add_GetRef(MakeUnique<FWatchResend>(Request));
+		if (!Resend->Start(Error))
+		{
+			HostPrintError(Error);
+			return HostExitCode::Failed;
+		}
+	}
+	if (!Resends.IsEmpty())
+	{
+		Watch.SetEventObserver([&Resends](const FHostEvent& Event)
+		{
+			for (const TUniquePtr<FWatchResend>& Resend : Resends)
+			{
+				Resend->OnEvent(Event);
+			}
+		});
+	}
 
 	// All sources or none: a string that yields no source ends the watch before anything is added. Live Link
 	// rebuilds a stored source the same way: the factory's default object reads the string.
@@ -245,6 +328,11 @@ FWatch::~FWatch() = default;
 void FWatch::ShowEvents()
 {
 	Impl->Output.ShowEvents(Impl->Engine);
+}
+
+void FWatch::SetEventObserver(FEventObserver InObserver)
+{
+	Impl->Output.Observer = MoveTemp(InObserver);
 }
 
 void FWatch::AddSource(const FGuid& Guid, const FHostSourceKind* Kind)

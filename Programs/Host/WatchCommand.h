@@ -4,11 +4,13 @@
 
 #include "CoreMinimal.h"
 #include "Templates/Function.h"
+#include "WatchResend.h"
 
 #include <memory>
 
 class FHostEngine;
 class IWatchView;
+struct FHostEvent;
 struct FHostSourceKind;
 struct FWatchedSource;
 
@@ -25,17 +27,23 @@ struct FWatchOptions
 	/** How long to watch; 0 watches until SIGINT or SIGTERM. */
 	double Seconds = 0.0;
 	TArray<FWatchSourceRequest> Sources;
+	/** Camera subjects re-sent as MIRAX 2 encoder datagrams, each by a translator component of its own. */
+	TArray<FWatchResendRequest> Resends;
 };
 
 namespace HostWatchCommand
 {
 	/** The arguments as the usage shows them. */
-	inline const TCHAR* const ArgumentsForm = TEXT("[--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...]");
+	inline const TCHAR* const ArgumentsForm = TEXT("[--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...] [--resend SUBJECT IP PORT true|false ...]");
+
+	/** What --resend takes, for messages. */
+	inline const TCHAR* const ResendForm = TEXT("--resend SUBJECT IP PORT true|false");
 
 	/**
-	 * Reads ArgumentsForm. KIND is an entry's display name or alias, ignoring case. False, with a one-line
-	 * OutError that says what was expected, for anything it cannot use: an unknown option or kind, a kind not
-	 * in this build, a missing or unreadable value, no source at all.
+	 * Reads ArgumentsForm. KIND is an entry's display name or alias, ignoring case. --resend takes a subject name
+	 * (1 to 1,023 characters), an IPv4 address, a port from 1 to 65535 and true (multicast) or false (unicast).
+	 * False, with a one-line OutError that says what was expected, for anything it cannot use: an unknown option
+	 * or kind, a kind not in this build, a missing or unreadable value, no source at all.
 	 */
 	bool ParseArguments(const TArray<FString>& Args, FWatchOptions& OutOptions, FString& OutError);
 
@@ -44,8 +52,9 @@ namespace HostWatchCommand
 
 	/**
 	 * Makes every source with its entry's factory's CreateSource (all or none: a connection string that yields no
-	 * source ends the watch with an error naming the form the entry expects) and watches them as FWatch does.
-	 * Returns the exit code.
+	 * source ends the watch with an error naming the form the entry expects) and watches them as FWatch does,
+	 * re-sending each frame of a --resend subject through the translator component (FWatchResend). Returns the
+	 * exit code.
 	 */
 	int32 Run(FHostEngine& Engine, const FWatchOptions& Options, const FOnFrame& OnFrame = FOnFrame());
 
@@ -68,6 +77,10 @@ public:
 
 	/** Shows what the engine reported so far (log lines of the factories and sources ...). */
 	void ShowEvents();
+
+	/** Called with every event the engine reported, on the game thread, just before the event is shown. */
+	using FEventObserver = TFunction<void(const FHostEvent& Event)>;
+	void SetEventObserver(FEventObserver InObserver);
 
 	/** Takes a source the client holds into the watch. */
 	void AddSource(const FGuid& Guid, const FHostSourceKind* Kind);

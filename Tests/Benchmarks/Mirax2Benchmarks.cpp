@@ -2,8 +2,9 @@
 
 // The MIRAX 2 source.
 //
-// Decode: the source's whole HandleReceivedData on the game thread (text, decoding, names, static data
-// once, frames pushed to a Live Link client) for a JSON datagram with all four objects and for a line record,
+// Decode: the source's whole HandleReceivedBatch on the game thread (text, decoding, names, static data
+// once, frames pushed to a Live Link client, one yield per batch), per datagram of a batch of DatagramsPerTick,
+// for a JSON datagram with all four objects and for a line record,
 // each beside the Json module's own parse of the same bytes, measured in the same run ("x_json_reader" is the
 // source over that parse). A line record is no JSON, so the reader gives up on its first byte; the line figure
 // is also set against the reader's parse of a JSON datagram that carries the same lens ("x_json_lens").
@@ -161,15 +162,24 @@ namespace
 		State.counters["datagram_bytes"] = static_cast<double>(Bytes.size());
 	}
 
-	// Hands one datagram to a source that is in a client, DatagramsPerTick at a time, then lets the client
-	// apply them in an engine frame (outside the timed part, measured on its own); checks that every subject
-	// of every datagram became a frame the client kept.
-	void RunSourceHandleReceivedData(benchmark::State& State, const std::string& Bytes, int64 FramesPerDatagram, const std::vector<std::string>& ReaderBytes)
+	// Hands batches of DatagramsPerTick copies of one datagram to a source that is in a client, as the hand-off
+	// gives them to the game thread, and lets the client apply each batch in an engine frame (outside the timed
+	// part, measured on its own); checks that every subject of every datagram became a frame the client kept.
+	// The figures are per datagram.
+	void RunSourceHandleReceivedBatch(benchmark::State& State, const std::string& Bytes, int64 FramesPerDatagram, const std::vector<std::string>& ReaderBytes)
 	{
 		TSourceInClient<FMIRAX2LiveLinkSource> Setup{ FIPv4Endpoint(FIPv4Address::InternalLoopback, 0) };
 		DrainGameThread(0.01);
-		const TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> Datagram = MakeShared<TArray<uint8>, ESPMode::ThreadSafe>(
-			reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()));
+		TArray<uint8> BatchBytes;
+		TArray<int32> PieceEnds;
+		for (int64 Index = 0; Index < DatagramsPerTick; ++Index)
+		{
+			BatchBytes.Append(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Bytes.size()));
+			PieceEnds.Add(BatchBytes.Num());
+		}
+		FCameraSourceBase::FReceivedBatch Batch;
+		Batch.Bytes = BatchBytes;
+		Batch.PieceEnds = PieceEnds;
 		int64 FramesBefore = 0;
 		const auto CountFrames = [&Setup]
 		{
@@ -185,46 +195,36 @@ namespace
 		double ApplySeconds = 0.0;
 		double LoopSeconds = 0.0;
 		double LoopCpuSeconds = 0.0;
-		int64 InBatch = 0;
-		FClock::time_point Resumed = FClock::now();
-		double ResumedCpu = ThreadCpuSeconds();
 		for (auto _ : State)
 		{
-			Setup.Source->HandleReceivedData(Datagram);
-			if (++InBatch == DatagramsPerTick)
-			{
-				State.PauseTiming();
-				const FClock::time_point TickStart = FClock::now();
-				LoopSeconds += SecondsSince(Resumed, TickStart);
-				LoopCpuSeconds += ThreadCpuSeconds() - ResumedCpu;
-				FEngineLoopStandIn::Tick();
-				Resumed = FClock::now();
-				ApplySeconds += SecondsSince(TickStart, Resumed);
-				InBatch = 0;
-				ResumedCpu = ThreadCpuSeconds();
-				State.ResumeTiming();
-			}
-		}
-		const FClock::time_point LastTickStart = FClock::now();
-		LoopSeconds += SecondsSince(Resumed, LastTickStart);
-		LoopCpuSeconds += ThreadCpuSeconds() - ResumedCpu;
-		FEngineLoopStandIn::Tick();
-		ApplySeconds += SecondsSince(LastTickStart, FClock::now());
+			const FClock::time_point Start = FClock::now();
+			const double CpuStart = ThreadCpuSeconds();
+			Setup.Source->HandleReceivedBatch(Batch);
+			const FClock::time_point End = FClock::now();
+			LoopSeconds += SecondsSince(Start, End);
+			LoopCpuSeconds += ThreadCpuSeconds() - CpuStart;
 
-		const int64 Iterations = static_cast<int64>(State.iterations());
-		if (CountFrames() - FramesBefore != Iterations * FramesPerDatagram || Setup.Client.GetNumFramesDropped() != DroppedBefore)
+			State.PauseTiming();
+			const FClock::time_point TickStart = FClock::now();
+			FEngineLoopStandIn::Tick();
+			ApplySeconds += SecondsSince(TickStart, FClock::now());
+			State.ResumeTiming();
+		}
+
+		const int64 Datagrams = static_cast<int64>(State.iterations()) * DatagramsPerTick;
+		if (CountFrames() - FramesBefore != Datagrams * FramesPerDatagram || Setup.Client.GetNumFramesDropped() != DroppedBefore)
 		{
 			State.SkipWithError("not every subject of every datagram reached the client as a frame");
 			return;
 		}
 
-		const double SourceNs = LoopSeconds * 1e9 / static_cast<double>(Iterations);
-		const double SourceCpuNs = LoopCpuSeconds * 1e9 / static_cast<double>(Iterations);
-		State.SetItemsProcessed(State.iterations());
+		const double SourceNs = LoopSeconds * 1e9 / static_cast<double>(Datagrams);
+		const double SourceCpuNs = LoopCpuSeconds * 1e9 / static_cast<double>(Datagrams);
+		State.SetItemsProcessed(Datagrams);
 		State.counters["datagram_bytes"] = static_cast<double>(Bytes.size());
 		State.counters["source_ns"] = SourceNs;
 		State.counters["source_cpu_ns"] = SourceCpuNs;
-		State.counters["client_apply_ns"] = ApplySeconds * 1e9 / static_cast<double>(Iterations);
+		State.counters["client_apply_ns"] = ApplySeconds * 1e9 / static_cast<double>(Datagrams);
 		for (size_t Index = 0; Index < ReaderBytes.size(); ++Index)
 		{
 			const FNanoseconds Reader = MeasureJsonReaderNs(Latin1(ReaderBytes[Index]));
@@ -554,7 +554,7 @@ BENCHMARK(Mirax2_FourObjects_JsonReader)->Name("Decode/Mirax2_FourObjects_JsonRe
 
 static void Mirax2Source_FourObjects(benchmark::State& State)
 {
-	RunSourceHandleReceivedData(State, FourObjectDatagram(), 4, { FourObjectDatagram() });
+	RunSourceHandleReceivedBatch(State, FourObjectDatagram(), 4, { FourObjectDatagram() });
 }
 BENCHMARK(Mirax2Source_FourObjects)->Name("Decode/Mirax2Source_FourObjects");
 
@@ -572,7 +572,7 @@ BENCHMARK(Mirax2_LensJson_JsonReader)->Name("Decode/Mirax2_LensJson_JsonReader")
 
 static void Mirax2Source_LineRecord(benchmark::State& State)
 {
-	RunSourceHandleReceivedData(State, LineRecordDatagram(), 1, { LineRecordDatagram(), LensJsonDatagram() });
+	RunSourceHandleReceivedBatch(State, LineRecordDatagram(), 1, { LineRecordDatagram(), LensJsonDatagram() });
 }
 BENCHMARK(Mirax2Source_LineRecord)->Name("Decode/Mirax2Source_LineRecord");
 

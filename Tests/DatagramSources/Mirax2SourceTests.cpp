@@ -273,6 +273,23 @@ TEST_F(FMirax2SourceTest, MalformedShortAndHostileDatagramsMakeNothing)
 	EXPECT_EQ(Client->GetSubjects(true, true).Num(), 2);
 }
 
+// What the hand-off gives the game thread in one batch is read datagram by datagram, in order: one that does not
+// decode (or an empty one) costs only itself.
+TEST_F(FMirax2SourceTest, ABatchIsReadOneDatagramAtATimeInOrder)
+{
+	Source = MakeSource();
+	ASSERT_TRUE(Source.IsValid());
+	SourceGuid = Client->AddSource(Source);
+	using SourceTest::Text;
+	const SourceTest::FBatch Batch({ Text(EncoderDatagram("One", 24.0)), Text("not JSON"), {}, Text(LineWithName("Glass")),
+		Text(EncoderDatagram("Two")), Text(R"({"encoder_data":{"cameraName":"Cut)"), Text(EncoderDatagram("One", 70.0)) });
+	Source->HandleReceivedBatch(Batch.Batch);
+	RunFrame();
+	EXPECT_EQ(Recorder->FrameSubjects(), (std::vector<std::string>{ "One Encoders", "Glass", "Two Encoders", "One Encoders" }));
+	EXPECT_EQ(Recorder->CountStatic(TEXT("One Encoders")), 1);
+	EXPECT_EQ(Recorder->Last(TEXT("One Encoders"), false)->Frame.Cast<FLiveLinkCameraFrameData>()->FocalLength, 70.0f);
+}
+
 TEST_F(FMirax2SourceTest, NumbersThatAreNotFiniteNeverReachAFrame)
 {
 	ASSERT_TRUE(StartSourceAndSender());
@@ -381,6 +398,7 @@ TEST_F(FMirax2SourceTest, SubjectNamesAreBoundedPerSource)
 TEST_F(FMirax2SourceTest, WaitingDatagramsAreBounded)
 {
 	ASSERT_TRUE(StartSourceAndSender());
+	FTestLog Log;
 	const std::string Datagram = R"({"encoder_data":{"cameraName":"Flood"}})";
 	// In bursts the socket buffer holds whole, so that the socket itself drops nothing; the game thread does
 	// not run meanwhile.
@@ -402,6 +420,8 @@ TEST_F(FMirax2SourceTest, WaitingDatagramsAreBounded)
 	}
 	ASSERT_TRUE(WaitWithoutEngineFrames([&] { return Source->GetNumDroppedDatagrams() == Extra; }));
 	EXPECT_EQ(Source->GetNumWaitingDatagrams(), FMIRAX2LiveLinkSource::MaxWaitingDatagrams);
+	// A hundred dropped, one warning for the source.
+	EXPECT_EQ(Log.CountContaining(TEXT("datagrams arrive faster than they are handled")), 1);
 
 	// One engine frame takes all that waits; the client keeps what its frame allows.
 	RunFrame();
@@ -410,6 +430,32 @@ TEST_F(FMirax2SourceTest, WaitingDatagramsAreBounded)
 	ASSERT_TRUE(SendAndWaitForFrames(R"({"encoder_data":{"cameraName":"Flood","focalLengthMapped":85}})"));
 	EXPECT_EQ(Recorder->Last(TEXT("Flood Encoders"), false)->Frame.Cast<FLiveLinkCameraFrameData>()->FocalLength, 85.0f);
 	EXPECT_EQ(Source->GetNumDroppedDatagrams(), Extra);
+}
+
+// The bound is also one of bytes: large datagrams fill the hand-off long before its count of datagrams.
+TEST_F(FMirax2SourceTest, WaitingBytesAreBounded)
+{
+	ASSERT_TRUE(StartSourceAndSender());
+	// A valid datagram padded with blanks, as JSON allows, to near the largest a UDP datagram can be.
+	const std::string Head = R"({"encoder_data":{"cameraName":"Large"}})";
+	const std::string Datagram = Head + std::string(60000 - Head.size(), ' ');
+	const int32 Fits = FMIRAX2LiveLinkSource::MaxWaitingBytes / int32(Datagram.size());
+	// One at a time, each taken from the socket before the next is sent: only the hand-off drops.
+	for (int32 Sent = 1; Sent <= Fits; ++Sent)
+	{
+		ASSERT_TRUE(Sender.SendRaw(Datagram));
+		ASSERT_TRUE(WaitWithoutEngineFrames([&] { return Source->GetNumWaitingDatagrams() == Sent; })) << Sent;
+	}
+	ASSERT_TRUE(Sender.SendRaw(Datagram));
+	ASSERT_TRUE(WaitWithoutEngineFrames([&] { return Source->GetNumDroppedDatagrams() == 1; }));
+	EXPECT_EQ(Source->GetNumWaitingDatagrams(), Fits);
+
+	// The game thread's next batch makes room again.
+	RunFrame();
+	EXPECT_EQ(Source->GetNumWaitingDatagrams(), 0);
+	EXPECT_EQ(Client->GetNumFramesReceived(Key(TEXT("Large Encoders"))), Fits);
+	ASSERT_TRUE(SendAndWaitForFrames(Datagram));
+	EXPECT_EQ(Source->GetNumDroppedDatagrams(), 1);
 }
 
 // Under a flood the game thread still ends its frame: one drain per frame, and what arrives during it waits for

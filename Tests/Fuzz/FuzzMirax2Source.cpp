@@ -1,5 +1,5 @@
 // Drives the MIRAX 2 source's whole receive path into the Live Link client: datagrams handed to the source on the
-// game thread, then the client's frame that applies what it pushed. One input is a few datagrams, and the
+// game thread as one batch, as the hand-off gives them, then the client's frame that applies what it pushed. One input is a few datagrams, and the
 // source and client live for the whole run, so subjects, static data once per name, settings changes and the
 // bound on subject names all meet fuzzed names. The input:
 //   byte 0: bit 0 changes the settings first (the source then sends static data again), bits 1-2 pick the
@@ -127,6 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 		Harness.Source->OnSettingsChanged(Harness.Settings, FPropertyChangedEvent(Harness.SensorSizeProperty, EPropertyChangeType::ValueSet));
 	}
 
+	TArray<uint8> Bytes;
+	TArray<int32> PieceEnds;
 	const uint8_t* At = Data + 1;
 	const uint8_t* const End = Data + Size;
 	for (int Datagram = 0; Datagram < MaxDatagrams && At <= End; ++Datagram)
@@ -136,10 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 		{
 			++Stop;
 		}
-		TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> Packet = MakeShared<TArray<uint8>, ESPMode::ThreadSafe>(At, static_cast<int32>(Stop - At));
-		Harness.Source->HandleReceivedData(Packet);
+		Bytes.Append(At, static_cast<int32>(Stop - At));
+		PieceEnds.Add(Bytes.Num());
 		At = Stop + sizeof(Separator);
 	}
+	FCameraSourceBase::FReceivedBatch Batch;
+	Batch.Bytes = Bytes;
+	Batch.PieceEnds = PieceEnds;
+	Harness.Source->HandleReceivedBatch(Batch);
 	Harness.Client.Tick();
 
 	Require(Harness.Client.GetSubjects(true, true).Num() <= FMIRAX2LiveLinkSource::MaxSubjects);

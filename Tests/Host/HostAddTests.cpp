@@ -1,6 +1,7 @@
 // "vantrel-livelink add" against a simulated camera of each kind, on the ports the panels fix (ARRI CAP 5055,
-// RED RCP1 1111, RCP2 9998). Those ports are the cameras' own, so the tests run in a private network namespace
-// (RunInNetworkNamespace.sh) where nothing else holds them, and skip outside one.
+// RED RCP1 1111, RCP2 9998) and at the MIRAX 2 panel's default group 236.12.12.12:60608. Those are the cameras'
+// own, so the tests run in a private network namespace (RunInNetworkNamespace.sh) where nothing else holds them
+// and no group datagram can leave, and skip outside one.
 #include "HostProgramRun.h"
 #include "IsolatedNetwork.h"
 
@@ -97,4 +98,40 @@ TEST_F(HostAdd, ACameraThatRefusesThePasswordEndsTheAddWithExitCode3)
 	EXPECT_EQ(Run.ExitCode, 3) << Run.Err;
 	EXPECT_TRUE(Has(Run.Out, R"("connection":"127.0.0.1:5055,vole","source":true})")) << Run.Out;
 	EXPECT_TRUE(Has(Run.Out, R"("status":"Wrong Password")")) << Run.Out;
+}
+
+// The MIRAX 2 panel: left at its default, the group 236.12.12.12:60608 (only ever inside this namespace), and with
+// a loopback endpoint typed in; either way a sender there is heard.
+TEST_F(HostAdd, TheMIRAX2PanelAddsASourceThatHearsItsSender)
+{
+	const int Port = PickFreeUdpPort("127.0.0.1");
+	ASSERT_GT(Port, 0);
+	struct FCase
+	{
+		std::vector<std::string> SimcamArgs;
+		std::vector<std::string> Sets;
+		std::string Connection;
+	};
+	const FCase Cases[] = {
+		{ { "mirax2", "--address", "236.12.12.12", "--rate", "20" }, {}, "236.12.12.12:60608" },
+		{ { "mirax2", "--address", "127.0.0.1", "--port", std::to_string(Port), "--rate", "20" }, { "--set", "IP Address=127.0.0.1:" + std::to_string(Port) },
+			"127.0.0.1:" + std::to_string(Port) },
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Connection);
+		FSimCamProcess Simcam(Case.SimcamArgs);
+		ASSERT_GT(Simcam.Port, 0);
+		std::vector<std::string> Args = { "add", "mirax2", "--json", "--seconds", "2" };
+		Args.insert(Args.end(), Case.Sets.begin(), Case.Sets.end());
+		const FProgramRun Run = RunProgram(VANTREL_LIVELINK_PROGRAM, Args);
+		ASSERT_FALSE(Run.bTimedOut);
+		EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+		EXPECT_EQ(Run.Err, "");
+		EXPECT_EQ(CountLines(Run.Out, R"({"event":"created","kind":"MIRAX 2 LiveLink","connection":")" + Case.Connection + R"(","source":true})"), 1) << Run.Out;
+		EXPECT_TRUE(Has(Run.Out, "\"machine\":\"" + Case.Connection + "\",\"status\":\"Receiving\"")) << Run.Out;
+		EXPECT_EQ(CountLines(Run.Out, R"({"event":"static","source":)"), 1) << Run.Out;
+		EXPECT_GT(CountLines(Run.Out, R"("subject":"SimCam Encoders","role":"Camera")"), 5) << Run.Out;
+		EXPECT_TRUE(Has(Lines(Run.Out).back(), R"({"event":"end",)")) << Run.Out;
+	}
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -168,7 +172,7 @@ namespace HostProgramRun
 				close(OutPipe[0]);
 				return;
 			}
-			// "listening ADDRESS:PORT" once the camera is ready.
+			// "listening ADDRESS:PORT" once the camera is ready ("sending ADDRESS:PORT" for a sender).
 			std::string Line;
 			const auto Deadline = std::chrono::steady_clock::now() + ProgramTimeout;
 			while (Line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < Deadline)
@@ -187,11 +191,11 @@ namespace HostProgramRun
 				Line.append(Buffer, static_cast<size_t>(Read));
 			}
 			close(OutPipe[0]);
-			const std::string Prefix = "listening ";
+			const size_t Blank = Line.find(' ');
 			const size_t Colon = Line.find(':');
-			if (Line.rfind(Prefix, 0) == 0 && Colon != std::string::npos)
+			if ((Line.rfind("listening ", 0) == 0 || Line.rfind("sending ", 0) == 0) && Colon != std::string::npos && Blank < Colon)
 			{
-				Address = Line.substr(Prefix.size(), Colon - Prefix.size());
+				Address = Line.substr(Blank + 1, Colon - Blank - 1);
 				Port = std::atoi(Line.c_str() + Colon + 1);
 			}
 		}
@@ -213,6 +217,27 @@ namespace HostProgramRun
 	private:
 		pid_t Pid = 0;
 	};
+
+	/** A UDP port of Address (a loopback address) that nothing holds right now; 0 when none could be had. */
+	inline int PickFreeUdpPort(const char* Address)
+	{
+		const int Descriptor = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+		sockaddr_in Local = {};
+		Local.sin_family = AF_INET;
+		socklen_t Length = sizeof(Local);
+		int Port = 0;
+		if (Descriptor >= 0 && inet_pton(AF_INET, Address, &Local.sin_addr) == 1
+			&& bind(Descriptor, reinterpret_cast<const sockaddr*>(&Local), sizeof(Local)) == 0
+			&& getsockname(Descriptor, reinterpret_cast<sockaddr*>(&Local), &Length) == 0)
+		{
+			Port = ntohs(Local.sin_port);
+		}
+		if (Descriptor >= 0)
+		{
+			close(Descriptor);
+		}
+		return Port;
+	}
 
 	inline std::vector<std::string> Lines(const std::string& Text)
 	{

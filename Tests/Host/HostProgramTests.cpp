@@ -172,6 +172,31 @@ namespace
 		return Checked;
 	}
 
+	/**
+	 * The frames of a MIRAX 2 encoder subject move as SimCameraMotion says: a 24-70 mm zoom, the focus distance
+	 * between 1800 and 3000 mm, an aperture that is set. Returns the number of frames looked at.
+	 */
+	int ExpectMirax2EncoderMotion(const std::vector<std::string>& Out, const std::string& Subject)
+	{
+		int Checked = 0;
+		for (const std::string& Line : Out)
+		{
+			if (!Has(Line, R"({"event":"frame",)") || !Has(Line, "\"subject\":\"" + Subject + "\""))
+			{
+				continue;
+			}
+			++Checked;
+			EXPECT_TRUE(Has(Line, R"("role":"Camera")")) << Line;
+			EXPECT_TRUE(PropertyValues(Line).empty()) << Line;
+			EXPECT_GE(NumberAfter(Line, "FocalLength"), 24.0) << Line;
+			EXPECT_LE(NumberAfter(Line, "FocalLength"), 70.0) << Line;
+			EXPECT_GE(NumberAfter(Line, "FocusDistance"), 1800.0) << Line;
+			EXPECT_LE(NumberAfter(Line, "FocusDistance"), 3000.0) << Line;
+			EXPECT_GT(NumberAfter(Line, "Aperture"), 0.0) << Line;
+		}
+		return Checked;
+	}
+
 	/** The subjects of the "static" lines, in order. */
 	std::vector<std::string> StaticSubjects(const std::vector<std::string>& Out)
 	{
@@ -286,9 +311,10 @@ TEST(HostProgram, DemoCamerasMoveAsTheSharedMotion)
 	const std::vector<std::string> Out = Lines(Run.Out);
 
 	// One subject per camera: the RCP2 one named after its address alone, 127.0.0.2 unless another demo holds
-	// that address's port 9998 (then the next free one, said in a warning).
+	// that address's port 9998 (then the next free one, said in a warning); the MIRAX 2 one after the camera
+	// name its datagrams carry.
 	const std::vector<std::string> Subjects = StaticSubjects(Out);
-	ASSERT_EQ(Subjects.size(), 4u) << Run.Out;
+	ASSERT_EQ(Subjects.size(), 5u) << Run.Out;
 	std::map<std::string, std::string> SubjectOf;
 	for (const std::string& Subject : Subjects)
 	{
@@ -308,9 +334,11 @@ TEST(HostProgram, DemoCamerasMoveAsTheSharedMotion)
 	EXPECT_GT(ExpectSharedMotion(Out, SubjectOf["RED"], ECameraKind::Red), 0) << Run.Out;
 	EXPECT_GT(ExpectSharedMotion(Out, SubjectOf["RCP2"], ECameraKind::Red), 0) << Run.Out;
 	EXPECT_GT(ExpectSharedMotion(Out, SubjectOf["Blackmagic"], ECameraKind::Blackmagic), 0) << Run.Out;
+	ASSERT_EQ(SubjectOf.count("SimCam Encoders"), 1u) << Run.Out;
+	EXPECT_GT(ExpectMirax2EncoderMotion(Out, "SimCam Encoders"), 0) << Run.Out;
 	// The motion's timecode starts at 01:00:00:00.
 	EXPECT_GE(FindLine(Out, { R"({"event":"frame",)", R"("timecode":"01:00:0)" }), 0) << Run.Out;
-	ExpectEndEvent(Out, 4);
+	ExpectEndEvent(Out, 5);
 }
 
 TEST(HostProgram, SimcamMovesAsTheSharedMotion)
@@ -353,6 +381,88 @@ TEST(HostProgram, SimcamMovesAsTheSharedMotion)
 	}
 }
 
+// The MIRAX 2 source against vantrel-simcam mirax2 sending all four objects and the line record: every subject the
+// datagrams name, with its role and static data once, then its frames.
+TEST(HostProgram, WatchJsonShowsWhatTheMirax2SourcePushes)
+{
+	// The port the source will listen on, free a moment ago; the sender sends to it from the start.
+	const int Port = PickFreeUdpPort("127.0.0.1");
+	ASSERT_GT(Port, 0);
+	FSimCamProcess Simcam({ "mirax2", "--address", "127.0.0.1", "--port", std::to_string(Port), "--objects", "all", "--rate", "20" });
+	ASSERT_EQ(Simcam.Port, Port);
+	const std::string Endpoint = "127.0.0.1:" + std::to_string(Port);
+
+	const FProgramRun Run = RunHost({ "watch", "--json", "--seconds", "5", "--source", "mirax2", Endpoint });
+	ASSERT_FALSE(Run.bTimedOut);
+	EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+	EXPECT_EQ(Run.Err, "");
+	const std::vector<std::string> Out = Lines(Run.Out);
+	const int SourceLine = FindLine(Out, { R"({"event":"source",)", R"("kind":"MIRAX 2 LiveLink")", "\"machine\":\"" + Endpoint + "\"",
+		R"("status":"Receiving")", R"("type":"MIRAX 2 LiveLink")" });
+	ASSERT_GE(SourceLine, 0) << Run.Out;
+	EXPECT_GE(FindLine(Out, { R"({"event":"log","category":"ModuleLog","verbosity":"Warning","message":"Setup socket"})" }), 0) << Run.Out;
+
+	// Each subject's static data, once, before its frames; the datagram's objects in their order, then the line.
+	EXPECT_EQ(StaticSubjects(Out), (std::vector<std::string>{ "SimCam Encoders", "SimCam Lens", "SimCam", "SimPad Controller", "SimLens" })) << Run.Out;
+	struct FSubject
+	{
+		std::string Name;
+		std::string Role;
+		/** What its static data holds. */
+		std::vector<std::string> Static;
+		/** What each of its frames holds. */
+		std::vector<std::string> Frame;
+	};
+	const FSubject Subjects[] = {
+		{ "SimCam Encoders", "Camera", { R"("PropertyNames":[],"bIsLocationSupported":false,)", R"("bIsFocalLengthSupported":true,)",
+			R"("bIsApertureSupported":true,"bIsFocusDistanceSupported":true,)" }, { R"("PropertyValues":[],)", R"("Rate":[24,1])" } },
+		{ "SimCam Lens", "Lens", { R"("PropertyNames":[],)", R"("LensModel":"spherical")" },
+			{ R"("PrincipalPoint":{"X":0.5,"Y":0.5})", R"("ProjectionMode":"Perspective")" } },
+		{ "SimCam", "Camera", { R"("PropertyNames":["whiteBalance","tint","ISO","shutter","sensorX","sensorY"],"bIsLocationSupported":true,"bIsRotationSupported":true,)" },
+			{ R"("Rate":[24,1])" } },
+		{ "SimPad Controller", "Basic", { R"("data":{"PropertyNames":["button1","button2","button3","trigger","touchpadPressed","touchpadX","touchpadY"]}})" },
+			{ R"("Rate":[24,1])" } },
+		// The line record's lens: the film back from the source's settings at their defaults.
+		{ "SimLens", "Lens", { R"("PropertyNames":["entrance_pupil","hyperfocal",)", R"("FilmBackWidth":26.399999618530273,"FilmBackHeight":14.850000381469727,)",
+			R"("LensModel":"spherical")" }, { R"("StringMetaData":{})" } },
+	};
+	for (const FSubject& Subject : Subjects)
+	{
+		SCOPED_TRACE(Subject.Name);
+		const std::string Named = "\"subject\":\"" + Subject.Name + "\",\"role\":\"" + Subject.Role + "\"";
+		std::vector<std::string> StaticParts = { R"({"event":"static",)", Named };
+		StaticParts.insert(StaticParts.end(), Subject.Static.begin(), Subject.Static.end());
+		int StaticLine = -1;
+		int Statics = 0;
+		int Frames = 0;
+		for (size_t Index = 0; Index < Out.size(); ++Index)
+		{
+			const bool bStatic = Has(Out[Index], R"({"event":"static",)") && Has(Out[Index], Named);
+			StaticLine = bStatic && StaticLine < 0 ? static_cast<int>(Index) : StaticLine;
+			Statics += bStatic ? 1 : 0;
+			if (Has(Out[Index], R"({"event":"frame",)") && Has(Out[Index], Named))
+			{
+				++Frames;
+				EXPECT_GT(static_cast<int>(Index), StaticLine) << Out[Index];
+				for (const std::string& Part : Subject.Frame)
+				{
+					EXPECT_TRUE(Has(Out[Index], Part)) << "missing: " << Part << "\n" << Out[Index];
+				}
+			}
+		}
+		EXPECT_EQ(Statics, 1);
+		ASSERT_GE(StaticLine, 0) << Run.Out;
+		for (const std::string& Part : Subject.Static)
+		{
+			EXPECT_TRUE(Has(Out[StaticLine], Part)) << "missing: " << Part << "\n" << Out[StaticLine];
+		}
+		// 20 rounds a second for five seconds: far more than a few frames, whatever the start-up costs.
+		EXPECT_GT(Frames, 10);
+	}
+	EXPECT_GT(ExpectMirax2EncoderMotion(Out, "SimCam Encoders"), 10);
+	ExpectEndEvent(Out, 1);
+}
+
 TEST(HostProgram, TypesListsThePluginsReflectedTypes)
 {
 	const FProgramRun Text = RunHost({ "types" });
@@ -393,15 +503,38 @@ TEST(HostProgram, RefusesWhatItCannotWatch)
 		/** What standard output must hold (empty: nothing). */
 		std::string Out;
 	};
-	const std::string WatchForm = "watch takes [--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...]\n";
+	const std::string WatchForm = "watch takes [--json] [--seconds N] --source KIND CONNECTION [--source KIND CONNECTION ...] [--resend SUBJECT IP PORT true|false ...]\n";
+	const std::vector<std::string> Watched = { "watch", "--source", "arri", "127.0.0.1:1,pw" };
+	const auto Resend = [&Watched](std::vector<std::string> Args)
+	{
+		Args.insert(Args.begin(), Watched.begin(), Watched.end());
+		return Args;
+	};
 	const FCase Cases[] = {
-		{ { "watch", "--source", "mirax2", "10.0.0.1:5000" }, "vantrel-livelink: source kind mirax2 is not available in this build\n", 1, "" },
+		// MIRAX 2 reads an endpoint alone, and logs nothing about a string it cannot read.
+		{ { "watch", "--json", "--source", "mirax2", "127.0.0.1" },
+			"vantrel-livelink: no MIRAX 2 LiveLink source can be made from \"127.0.0.1\": expected \"A.B.C.D:PORT\"\n", 1, "" },
+		{ { "watch", "--source", "MIRAX 2 LiveLink", "127.0.0.1:60609,password" },
+			"vantrel-livelink: no MIRAX 2 LiveLink source can be made from \"127.0.0.1:60609,password\": expected \"A.B.C.D:PORT\"\n", 1, "" },
 		{ { "watch", "--source", "nikon", "10.0.0.1:1," }, "vantrel-livelink: unknown source kind nikon (one of arri, rcp1, rcp2, blackmagic, mirax2, or an entry's display name)\n", 1, "" },
 		{ { "watch", "--seconds", "soon", "--source", "arri", "127.0.0.1:1,pw" }, "vantrel-livelink: --seconds needs a number of seconds above 0, such as 5 or 2.5, not \"soon\"\n", 1, "" },
 		{ { "watch", "--source", "arri" }, "vantrel-livelink: --source needs a kind and a connection string: --source KIND CONNECTION", 1, "" },
 		{ { "watch", "--verbose", "--source", "arri", "127.0.0.1:1,pw" }, "vantrel-livelink: unknown option --verbose: " + WatchForm, 1, "" },
 		{ { "watch", "--json" }, "vantrel-livelink: watch needs at least one source: watch [--json]", 1, "" },
 		{ { "demo", "--seconds", "-1" }, "vantrel-livelink: --seconds needs a number of seconds above 0", 1, "" },
+		// --resend: a subject, an IPv4 address, a port and true or false, all of them readable.
+		{ Resend({ "--resend", "Cam", "127.0.0.1", "60608" }),
+			"vantrel-livelink: --resend needs a subject, an address, a port and true or false: --resend SUBJECT IP PORT true|false\n", 1, "" },
+		{ Resend({ "--resend", "", "127.0.0.1", "60608", "false" }), "vantrel-livelink: --resend needs a subject name of 1 to 1023 characters\n", 1, "" },
+		{ Resend({ "--resend", std::string(1024, 's'), "127.0.0.1", "60608", "false" }),
+			"vantrel-livelink: --resend needs a subject name of 1 to 1023 characters\n", 1, "" },
+		{ Resend({ "--resend", "Cam", "localhost", "60608", "false" }),
+			"vantrel-livelink: --resend needs an IPv4 address such as 127.0.0.1, not \"localhost\"\n", 1, "" },
+		{ Resend({ "--resend", "Cam", "127.0.0.1", "0", "false" }), "vantrel-livelink: --resend needs a port from 1 to 65535, not \"0\"\n", 1, "" },
+		{ Resend({ "--resend", "Cam", "127.0.0.1", "65536", "false" }), "vantrel-livelink: --resend needs a port from 1 to 65535, not \"65536\"\n", 1, "" },
+		{ Resend({ "--resend", "Cam", "127.0.0.1", "+80", "false" }), "vantrel-livelink: --resend needs a port from 1 to 65535, not \"+80\"\n", 1, "" },
+		{ Resend({ "--resend", "Cam", "127.0.0.1", "60608", "yes" }),
+			"vantrel-livelink: --resend needs true (multicast) or false (unicast) after the port, not \"yes\"\n", 1, "" },
 		// The string yields no source: the error names the form the entry reads. With --json the factory's
 		// warning arrives as a log event on standard output; the table lets it through to standard error.
 		{ { "watch", "--json", "--source", "arri", "127.0.0.1:1," },
@@ -443,6 +576,7 @@ TEST(HostProgram, SourcesListsTheEntriesLiveLinkFinds)
 		"ENTRY                 KIND        MENU        TOOLTIP",
 		"Arri CAP LiveLink     arri        SubPanel    Creates a connection to a Arri CAP Stream",
 		"Blackmagic LiveLink   blackmagic  SubPanel    Camera IP",
+		"MIRAX 2 LiveLink      mirax2      SubPanel    Creates a connection to a MIRAX 2 UDP Stream",
 		"RED RCP1 LiveLink     rcp1        SubPanel    Creates a connection to a RED RCP1 Stream",
 		"RED RCP2 LiveLink     rcp2        SubPanel    Camera IP",
 	};

@@ -83,8 +83,9 @@ TEST(HostSourceKinds, FindsEntriesByDisplayNameOrAliasIgnoringCase)
 		{ TEXT("rcp2"), TEXT("RED RCP2 LiveLink"), true },
 		{ TEXT("Blackmagic"), TEXT("Blackmagic LiveLink"), true },
 		{ TEXT("blackmagic livelink"), TEXT("Blackmagic LiveLink"), true },
-		{ TEXT("mirax 2 livelink"), TEXT("MIRAX 2 LiveLink"), false },
-		{ TEXT("mirax2"), TEXT("MIRAX 2 LiveLink"), false },
+		{ TEXT("mirax 2 livelink"), TEXT("MIRAX 2 LiveLink"), true },
+		{ TEXT("mirax2"), TEXT("MIRAX 2 LiveLink"), true },
+		{ TEXT("MIRAX2"), TEXT("MIRAX 2 LiveLink"), true },
 		{ TEXT("arri "), nullptr, false },
 		{ TEXT("Arri CAP"), nullptr, false },
 		{ TEXT(""), nullptr, false },
@@ -145,6 +146,12 @@ TEST(HostSourceKinds, ConnectionStringsAreReadByTheEntriesFactories)
 		{ TEXT("rcp2"), TEXT(""), false, nullptr },
 		{ TEXT("blackmagic"), TEXT("@"), true, nullptr },
 		{ TEXT("blackmagic"), TEXT(""), false, nullptr },
+		// MIRAX 2 listens on the endpoint it reads (here one of loopback where nothing sends), and says nothing
+		// when it makes no source.
+		{ TEXT("mirax2"), TEXT("127.0.10.9:60609"), true, nullptr },
+		{ TEXT("mirax2"), TEXT("127.0.10.9"), false, nullptr },
+		{ TEXT("mirax2"), TEXT("@,"), false, nullptr },
+		{ TEXT("mirax2"), TEXT(""), false, nullptr },
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -167,6 +174,11 @@ TEST(HostSourceKinds, ConnectionStringsAreReadByTheEntriesFactories)
 		{
 			// The TCP sources name their endpoint as the machine.
 			EXPECT_EQ(Source->GetSourceMachineName().ToString(), Endpoint);
+		}
+		if (FString(Case.Kind) == TEXT("mirax2"))
+		{
+			// So does the datagram source, with the endpoint it listens on.
+			EXPECT_EQ(Source->GetSourceMachineName().ToString(), Connection);
 		}
 		for (const std::string& Line : Log.GetLines())
 		{

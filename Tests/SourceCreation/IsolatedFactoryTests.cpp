@@ -1,15 +1,21 @@
 // Copyright Vantrel. All Rights Reserved.
 
 // The factories' cases whose sources would reach beyond loopback outside a test network: camera texts that are
-// names, not addresses (a resolver would be asked), and the longest text that still names a subject. Run through
-// RunInNetworkNamespace.sh; each test skips when it is not inside such a network.
+// names, not addresses (a resolver would be asked), the longest text that still names a subject, and the MIRAX 2
+// entry's default endpoint, a multicast group. Run through RunInNetworkNamespace.sh; each test skips when it is
+// not inside such a network.
 
 #include "BlackmagicSourceFactory.h"
 #include "IsolatedNetwork.h"
 #include "LiveLinkClient.h"
+#include "LiveLinkSourceMenu.h"
+#include "MIRAX2LiveLinkSourceFactory.h"
 #include "Misc/EngineLoopStandIn.h"
 #include "Modules/ModuleManager.h"
 #include "RedRcpSourceFactory.h"
+#include "SimulatedCameras/SimulatedMirax2Sender.h"
+#include "WidgetTreeText.h"
+#include "Widgets/Input/SButton.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +49,7 @@ namespace
 		static void SetUpTestSuite()
 		{
 			ASSERT_NE(FModuleManager::Get().LoadModule(TEXT("VantrelLiveLink")), nullptr);
+			ProcessNewlyLoadedUObjects();
 		}
 
 		void SetUp() override
@@ -93,4 +100,39 @@ TEST_F(IsolatedSourceFactories, TextThatIsNoAddressStillMakesASourceThatFailsToC
 		Client.RemoveSource(Guid);
 		EXPECT_TRUE(WaitUntil([&Client] { return Client.GetSourceGuids().IsEmpty(); }));
 	}
+}
+
+// The MIRAX 2 panel left at its default, the group 236.12.12.12:60608: "Ok" adds a source that joins the group
+// and hears a sender there; the stored string rebuilds a source for the same group.
+TEST_F(IsolatedSourceFactories, TheMIRAX2DefaultGroupMakesASourceThatHearsTheGroup)
+{
+	FLiveLinkClient Client;
+	const TSharedRef<FLiveLinkSourceMenu> Menu = MakeShared<FLiveLinkSourceMenu>(Client);
+	TArray<FLiveLinkSourceMenuResult> Results;
+	Menu->OnSourceCreatedByMenu().AddLambda([&Results](const FLiveLinkSourceMenuResult& Result) { Results.Add(Result); });
+	ULiveLinkSourceFactory* Mirax = Menu->FindFactory(TEXT("MIRAX 2 LiveLink"));
+	ASSERT_NE(Mirax, nullptr);
+	const TSharedPtr<SWidget> Panel = Menu->RetrieveFactorySourcePanel(*Mirax);
+	ASSERT_TRUE(Panel.IsValid());
+	StaticCastSharedRef<SButton>(WidgetTreeText::FindAll(Panel.ToSharedRef(), TEXT("SButton"))[0])->SimulateClick();
+	ASSERT_EQ(Results.Num(), 1);
+	ASSERT_TRUE(Results[0].bHadSource);
+	EXPECT_EQ(Results[0].ConnectionString, FString(TEXT("236.12.12.12:60608")));
+	const FGuid Guid = Results[0].SourceGuid;
+	EXPECT_EQ(Client.GetSourceMachineName(Guid).ToString(), FString(TEXT("236.12.12.12:60608")));
+	EXPECT_EQ(Client.GetSourceStatus(Guid).ToString(), FString(TEXT("Receiving")));
+
+	FSimulatedMirax2Sender Sender;
+	ASSERT_TRUE(Sender.Start(FSimulatedMirax2Sender::DefaultGroup, FSimulatedMirax2Sender::DefaultPort));
+	const FLiveLinkSubjectKey Subject(Guid, FName(TEXT("SimCam Encoders")));
+	EXPECT_TRUE(WaitUntil([&] { return Sender.SendRound() && Client.GetNumFramesReceived(Subject) > 0; }));
+	Sender.Stop();
+
+	TSharedPtr<ILiveLinkSource> Rebuilt = GetDefault<UMIRAX2LiveLinkSourceFactory>()->CreateSource(Results[0].ConnectionString);
+	ASSERT_TRUE(Rebuilt.IsValid());
+	EXPECT_EQ(Rebuilt->GetSourceMachineName().ToString(), FString(TEXT("236.12.12.12:60608")));
+	EXPECT_TRUE(Rebuilt->IsSourceStillValid());
+	Rebuilt.Reset();
+	Client.RemoveSource(Guid);
+	EXPECT_TRUE(WaitUntil([&Client] { return Client.GetSourceGuids().IsEmpty(); }));
 }

@@ -2,7 +2,8 @@
 
 // The source factories: how Live Link finds and names them, the connection strings they read (CreateSource) and
 // write (OnSourceSelected, from the panel), and the panel they build. The sources made here aim at loopback
-// addresses where nothing listens (127.0.13.x), so each fails to connect at once and sends nothing.
+// addresses where nothing listens (127.0.13.x), so each fails to connect at once and sends nothing; the MIRAX 2
+// ones listen there, on port 60609 (60608 belongs to the translator's sender tests, which run alone on it).
 
 #include "ArriCapLiveLinkSourceFactory.h"
 #include "Async/TaskGraphInterfaces.h"
@@ -12,6 +13,7 @@
 #include "LiveLinkSourceMenu.h"
 #include "LiveLinkSourceSettings.h"
 #include "LogCapture.h"
+#include "MIRAX2LiveLinkSourceFactory.h"
 #include "Modules/ModuleManager.h"
 #include "RedRcp1LiveLinkSourceFactory.h"
 #include "RedRcpSourceFactory.h"
@@ -50,6 +52,8 @@ namespace
 			TEXT("Creates a connection to a Arri CAP Stream"), TEXT("SourceTooltip"), TEXT("SArriCapLiveLinkSourceFactory"), TEXT("127.0.13.3") },
 		{ &UBlackmagicSourceFactory::StaticClass, TEXT("Blackmagic LiveLink"), TEXT("BlackmagicSourceFactory"), TEXT("BlackmagicSourceDisplayName"),
 			TEXT("Camera IP"), TEXT("BlackmagicSourceTooltip"), TEXT("SBlackmagicSourceFactory"), TEXT("127.0.13.3") },
+		{ &UMIRAX2LiveLinkSourceFactory::StaticClass, TEXT("MIRAX 2 LiveLink"), TEXT("MIRAX2LiveLinkSourceFactory"), TEXT("SourceDisplayName"),
+			TEXT("Creates a connection to a MIRAX 2 UDP Stream"), TEXT("SourceTooltip"), TEXT("SMIRAX2LiveLinkSourceFactory"), TEXT("127.0.13.3:60609") },
 		{ &URedRcp1LiveLinkSourceFactory::StaticClass, TEXT("RED RCP1 LiveLink"), TEXT("RedRcp1LiveLinkSourceFactory"), TEXT("SourceDisplayName"),
 			TEXT("Creates a connection to a RED RCP1 Stream"), TEXT("SourceTooltip"), TEXT("SRedRcp1LiveLinkSourceFactory"), TEXT("127.0.13.3") },
 		{ &URedRcpSourceFactory::StaticClass, TEXT("RED RCP2 LiveLink"), TEXT("RedRcpSourceFactory"), TEXT("RedRcpSourceDisplayName"),
@@ -202,6 +206,14 @@ TEST_F(SourceFactories, CreateSourceReadsEachKindsConnectionString)
 		{ TEXT("RED RCP2 LiveLink"), TEXT(""), false, nullptr },
 		{ TEXT("Blackmagic LiveLink"), TEXT("127.0.13.1:9090"), true, nullptr },
 		{ TEXT("Blackmagic LiveLink"), TEXT(""), false, nullptr },
+		// MIRAX 2 takes an endpoint text alone, and says nothing when it makes no source.
+		{ TEXT("MIRAX 2 LiveLink"), TEXT("127.0.13.3:60609"), true, nullptr },
+		{ TEXT("MIRAX 2 LiveLink"), TEXT(""), false, nullptr },
+		{ TEXT("MIRAX 2 LiveLink"), TEXT("127.0.13.3"), false, nullptr },
+		{ TEXT("MIRAX 2 LiveLink"), TEXT("127.0.13.3:60609,"), false, nullptr },
+		{ TEXT("MIRAX 2 LiveLink"), TEXT("127.0.13.3:70000"), false, nullptr },
+		{ TEXT("MIRAX 2 LiveLink"), TEXT("mirax-encoder:60609"), false, nullptr },
+		{ TEXT("MIRAX 2 LiveLink"), LongText(2000, TEXT('1')), false, nullptr },
 		// ... unless the text could not name a subject: Live Link takes names of up to 1,023 characters.
 		{ TEXT("RED RCP2 LiveLink"), LongText(1020, TEXT('a')), false, TEXT("Camera address of 1020 characters is too long to name a subject") },
 		{ TEXT("Blackmagic LiveLink"), LongText(1013, TEXT('a')), false, TEXT("Camera address of 1013 characters is too long to name a subject") },
@@ -213,10 +225,13 @@ TEST_F(SourceFactories, CreateSourceReadsEachKindsConnectionString)
 		TSharedPtr<ILiveLinkSource> Source = Factory(Case.Factory).CreateSource(Case.Connection);
 		EXPECT_EQ(Source.IsValid(), Case.bMakesSource);
 		EXPECT_EQ(ModuleLogLines(Log), Warning(Case.Warning));
-		if (Source.IsValid() && (FString(Case.Factory).StartsWith(TEXT("Arri")) || FString(Case.Factory).Contains(TEXT("RCP1"))))
+		if (Source.IsValid() && (FString(Case.Factory).StartsWith(TEXT("Arri")) || FString(Case.Factory).Contains(TEXT("RCP1"))
+			|| FString(Case.Factory).StartsWith(TEXT("MIRAX"))))
 		{
-			// The TCP sources name the endpoint they read as their machine.
-			EXPECT_EQ(Narrow(Source->GetSourceMachineName().ToString()), Narrow(Case.Connection.Mid(Case.Connection.StartsWith(TEXT(",")) ? 1 : 0, 15)));
+			// The socket sources name the endpoint they read as their machine.
+			TArray<FString> Pieces;
+			Case.Connection.ParseIntoArray(Pieces, TEXT(","));
+			EXPECT_EQ(Narrow(Source->GetSourceMachineName().ToString()), Narrow(Pieces[0]));
 		}
 		Source.Reset();
 		DrainGameThread();
@@ -255,6 +270,13 @@ TEST_F(SourceFactories, ThePanelPathWritesTheStringAndAlwaysCallsLiveLinkBack)
 			CastChecked<URedRcp1LiveLinkSourceFactory>(&Factory(TEXT("RED RCP1 LiveLink")))->OnSourceSelected(Rcp1Endpoint, Text, Callback);
 		};
 	};
+	const auto Mirax = [](const FIPv4Endpoint& Endpoint)
+	{
+		return [Endpoint](const ULiveLinkSourceFactory::FOnLiveLinkSourceCreated& Callback)
+		{
+			CastChecked<UMIRAX2LiveLinkSourceFactory>(&Factory(TEXT("MIRAX 2 LiveLink")))->OnSourceSelected(Endpoint, Callback);
+		};
+	};
 	const auto Blackmagic = [](FString IP)
 	{
 		return [IP](const ULiveLinkSourceFactory::FOnLiveLinkSourceCreated& Callback)
@@ -277,6 +299,8 @@ TEST_F(SourceFactories, ThePanelPathWritesTheStringAndAlwaysCallsLiveLinkBack)
 		{ TEXT("arri two commas"), Arri(TEXT(",secret")), TEXT("127.0.13.1:5055,,secret"), true, nullptr },
 		{ TEXT("rcp1"), Rcp1(TEXT("")), TEXT("127.0.13.1:1111,"), true, nullptr },
 		{ TEXT("rcp1 text"), Rcp1(TEXT("x")), TEXT("127.0.13.1:1111,x"), true, nullptr },
+		// MIRAX 2 makes the source from the endpoint itself; the string is its text.
+		{ TEXT("mirax2"), Mirax(FIPv4Endpoint(FIPv4Address(127, 0, 13, 3), 60609)), TEXT("127.0.13.3:60609"), true, nullptr },
 		// The text kinds make a source from any text, even an empty one that CreateSource would refuse ...
 		{ TEXT("blackmagic"), Blackmagic(TEXT("127.0.13.1:9090")), TEXT("127.0.13.1:9090"), true, nullptr },
 		{ TEXT("blackmagic empty"), Blackmagic(TEXT("")), TEXT(""), true, nullptr },
@@ -374,4 +398,37 @@ TEST_F(SourceFactories, AnEntryAddedFromItsPanelKeepsItsConnectionStringForLiveL
 	EXPECT_FALSE(Results[1].bHadSource);
 	EXPECT_EQ(Results[1].ConnectionString, FString(TEXT("127.0.13.4:5055,")));
 	EXPECT_EQ(Client.GetSources().Num(), 1);
+}
+
+TEST_F(SourceFactories, TheMIRAX2EntryKeepsTheEndpointTextForLiveLink)
+{
+	FLiveLinkClient Client;
+	const TSharedRef<FLiveLinkSourceMenu> Menu = MakeShared<FLiveLinkSourceMenu>(Client);
+	TArray<FLiveLinkSourceMenuResult> Results;
+	Menu->OnSourceCreatedByMenu().AddLambda([&Results](const FLiveLinkSourceMenuResult& Result) { Results.Add(Result); });
+
+	ULiveLinkSourceFactory* Mirax = Menu->FindFactory(TEXT("MIRAX 2 LiveLink"));
+	ASSERT_NE(Mirax, nullptr);
+	const TSharedPtr<SWidget> Panel = Menu->RetrieveFactorySourcePanel(*Mirax);
+	ASSERT_TRUE(Panel.IsValid());
+	const TSharedRef<SEditableTextBox> Box = StaticCastSharedRef<SEditableTextBox>(WidgetTreeText::FindAll(Panel.ToSharedRef(), TEXT("SEditableTextBox"))[0]);
+	Box->TypeText(FText::FromString(TEXT("127.0.13.3:60609")));
+	Box->CommitText(ETextCommit::OnUserMovedFocus);
+	StaticCastSharedRef<SButton>(WidgetTreeText::FindAll(Panel.ToSharedRef(), TEXT("SButton"))[0])->SimulateClick();
+	ASSERT_EQ(Results.Num(), 1);
+	EXPECT_TRUE(Results[0].bHadSource);
+	EXPECT_EQ(Results[0].ConnectionString, FString(TEXT("127.0.13.3:60609")));
+	EXPECT_EQ(Client.GetSourceType(Results[0].SourceGuid).ToString(), FString(TEXT("MIRAX 2 LiveLink")));
+	EXPECT_EQ(Client.GetSourceMachineName(Results[0].SourceGuid).ToString(), FString(TEXT("127.0.13.3:60609")));
+	EXPECT_EQ(Client.GetSourceStatus(Results[0].SourceGuid).ToString(), FString(TEXT("Receiving")));
+	const ULiveLinkSourceSettings* Settings = Client.GetSourceSettings(Results[0].SourceGuid);
+	ASSERT_NE(Settings, nullptr);
+	EXPECT_EQ(Settings->ConnectionString, Results[0].ConnectionString);
+	EXPECT_EQ(Settings->Factory.Get(), UMIRAX2LiveLinkSourceFactory::StaticClass());
+
+	// The stored string rebuilds a MIRAX 2 source for the same endpoint.
+	TSharedPtr<ILiveLinkSource> Rebuilt = Settings->Factory->GetDefaultObject<ULiveLinkSourceFactory>()->CreateSource(Settings->ConnectionString);
+	ASSERT_TRUE(Rebuilt.IsValid());
+	EXPECT_EQ(Rebuilt->GetSourceType().ToString(), FString(TEXT("MIRAX 2 LiveLink")));
+	EXPECT_EQ(Rebuilt->GetSourceMachineName().ToString(), FString(TEXT("127.0.13.3:60609")));
 }

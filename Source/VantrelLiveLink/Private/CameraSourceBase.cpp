@@ -252,6 +252,12 @@ int32 FCameraSourceBase::WaitForHandOffRoom(FTimespan InMaxWait)
 	}
 }
 
+int32 FCameraSourceBase::GetNumWaitingPieces() const
+{
+	FScopeLock Lock(&WaitingData.Lock);
+	return WaitingData.PieceEnds.Num();
+}
+
 bool FCameraSourceBase::IsHandOffFullLocked() const
 {
 	return WaitingData.Bytes.Num() >= HandOffCapacity || WaitingData.PieceEnds.Num() >= HandOffMaxPieces;

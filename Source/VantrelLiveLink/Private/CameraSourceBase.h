@@ -163,7 +163,9 @@ protected:
 	//
 	// A datagram source (UDP) reads every datagram and hands it over whole:
 	//     if (!HandOffReceived(Datagram, Size)) { /* full: the datagram is dropped, as a full socket buffer drops it */ }
-	// and in HandleReceivedBatch walks InBatch.ForEachPiece, one datagram at a time.
+	// and in HandleReceivedBatch walks InBatch.ForEachPiece, one datagram at a time. Each datagram is pushed
+	// on its own, so such a batch may push more frames than the client keeps in one tick (it drops the
+	// oldest beyond 2,048); the work stays bounded by the batch all the same.
 
 	// Receive thread: waits up to InMaxWait until the hand-off can take a piece; the bytes it can take
 	// now, 0 when it is still full or the source stops.
@@ -176,6 +178,9 @@ protected:
 	// Game thread: the pieces handed over since the last batch, in order; at most once per client
 	// tick. Not called once the source stops or after a protocol error.
 	virtual void HandleReceivedBatch(const FReceivedBatch& InBatch) {}
+
+	// Any thread: the pieces waiting for the game thread's next batch.
+	int32 GetNumWaitingPieces() const;
 
 	// 1 MiB: what one source may have waiting for the game thread, the size of the receive buffer.
 	static constexpr int32 HandOffCapacity = 1024 * 1024;
@@ -241,7 +246,7 @@ private:
 	// What waits for the game thread; everything in it is guarded by Lock.
 	struct FHandOff
 	{
-		FCriticalSection Lock;
+		mutable FCriticalSection Lock;
 		TArray<uint8> Bytes;
 		TArray<int32> PieceEnds;
 		// A drain is posted (or deferred to the next tick) and has not taken the pieces yet.

@@ -6,9 +6,10 @@
 #include "ILiveLinkClient.h"
 #include "MIRAX2DatagramDecoder.h"
 #include "MIRAX2Protocol.h"
-#include "Misc/ScopeLock.h"
 #include "VantrelLiveLinkModule.h"
 #include "VantrelSubjectSettings.h"
+
+#include <cstring>
 
 #define LOCTEXT_NAMESPACE "MIRAX2LiveLinkSource"
 
@@ -30,120 +31,58 @@ FMIRAX2LiveLinkSource::FMIRAX2LiveLinkSource(FIPv4Endpoint InEndpoint)
 	UE_LOG(ModuleLog, Warning, TEXT("Setup socket"));
 	if (Receiver.Build(TEXT("MIRAX2SOCKET"), MIRAX2Protocol::MaxDatagramSize))
 	{
-		DrainTicker = FTSTicker::GetCoreTicker().AddTicker(FTickerDelegate::CreateRaw(this, &FMIRAX2LiveLinkSource::TickDeferredDrain));
 		ReceiveThread.Start(*this);
 		SetStatus(EStatus::Receiving);
 	}
 }
 
-FMIRAX2LiveLinkSource::~FMIRAX2LiveLinkSource()
-{
-	FTSTicker::RemoveTicker(DrainTicker);
-}
-
 uint32 FMIRAX2LiveLinkSource::Run()
 {
-	while (!IsStopping())
+	const auto HandOffDatagram = [this](const uint8* Data, int32 Num)
 	{
-		Receiver.ReceivePending(WaitTime, [this](const uint8* Data, int32 Num) { HandOffDatagram(Data, Num); });
-	}
-	return 0;
-}
-
-void FMIRAX2LiveLinkSource::HandOffDatagram(const uint8* Data, int32 Num)
-{
-	bool bAccepted = false;
-	bool bPostDrain = false;
-	int32 NumWaiting = 0;
-	{
-		FScopeLock Lock(&WaitingLock);
-		NumWaiting = WaitingDatagrams.Num();
-		bAccepted = NumWaiting < MaxWaitingDatagrams && WaitingBytes + Num <= MaxWaitingBytes;
-		if (bAccepted)
+		// Refused when the hand-off is full (or the source stops): the datagram is dropped, as UDP drops what
+		// a full socket buffer cannot take, and the game thread's work and memory stay bounded.
+		if (HandOffReceived(Data, Num) || IsStopping())
 		{
-			WaitingDatagrams.Add(MakeShared<TArray<uint8>, ESPMode::ThreadSafe>(Data, Num));
-			WaitingBytes += Num;
-			// One drain task at a time: the drain itself sees to what comes while it runs.
-			bPostDrain = !bDrainPending;
-			bDrainPending = true;
+			return;
 		}
-	}
-	if (!bAccepted)
-	{
 		++NumDroppedDatagrams;
 		if (!bReportedDroppedDatagrams)
 		{
 			bReportedDroppedDatagrams = true;
 			UE_LOG(ModuleLog, Warning, TEXT("%s: datagrams arrive faster than they are handled; new ones are dropped while %d wait"),
-				*SourceMachineName.ToString(), NumWaiting);
+				*SourceMachineName.ToString(), GetNumWaitingPieces());
 		}
-		return;
-	}
-	if (bPostDrain)
+	};
+	while (!IsStopping())
 	{
-		PostToGameThread([this]() { HandleWaitingDatagrams(); });
+		Receiver.ReceivePending(WaitTime, HandOffDatagram);
 	}
+	return 0;
 }
 
-int32 FMIRAX2LiveLinkSource::GetNumWaitingDatagrams() const
+void FMIRAX2LiveLinkSource::HandleReceivedBatch(const FReceivedBatch& InBatch)
 {
-	FScopeLock Lock(&WaitingLock);
-	return WaitingDatagrams.Num();
-}
-
-void FMIRAX2LiveLinkSource::HandleWaitingDatagrams()
-{
-	TArray<TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe>> Datagrams;
-	{
-		FScopeLock Lock(&WaitingLock);
-		Datagrams = MoveTemp(WaitingDatagrams);
-		WaitingDatagrams.Reset();
-		WaitingBytes = 0;
-	}
 	bool bAnyJson = false;
-	for (const TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe>& Datagram : Datagrams)
-	{
-		bAnyJson |= HandleDatagram(*Datagram);
-	}
-	{
-		// Posting again now would run in this frame too: under a flood the frame would never end.
-		FScopeLock Lock(&WaitingLock);
-		bDrainPending = !WaitingDatagrams.IsEmpty();
-		bDrainDeferred = bDrainPending;
-	}
-	// Once per task, as when each datagram had a task of its own: yielding per datagram would give away
-	// thousands of time slices in one frame under a flood.
+	InBatch.ForEachPiece([this, &bAnyJson](const uint8* Data, int32 Num) { bAnyJson = HandleDatagram(Data, Num) || bAnyJson; });
+	// Once per batch, as once per datagram when each had a task of its own: yielding per datagram would give
+	// away thousands of time slices in one frame under a flood.
 	if (bAnyJson)
 	{
 		FPlatformProcess::Sleep(0.0f);
 	}
 }
 
-bool FMIRAX2LiveLinkSource::TickDeferredDrain(float DeltaTime)
-{
-	bool bPostDrain = false;
-	{
-		FScopeLock Lock(&WaitingLock);
-		bPostDrain = bDrainDeferred;
-		bDrainDeferred = false;
-	}
-	if (bPostDrain)
-	{
-		PostToGameThread([this]() { HandleWaitingDatagrams(); });
-	}
-	return true;
-}
-
 void FMIRAX2LiveLinkSource::HandleReceivedData(TSharedPtr<TArray<uint8>, ESPMode::ThreadSafe> Data)
 {
 	// A JSON datagram, read or not, gives up the rest of the game thread's time slice.
-	if (Data.IsValid() && HandleDatagram(*Data))
+	if (Data.IsValid() && HandleDatagram(Data->GetData(), Data->Num()))
 	{
 		FPlatformProcess::Sleep(0.0f);
 	}
 }
 
-bool FMIRAX2LiveLinkSource::HandleDatagram(const TArray<uint8>& Data)
+bool FMIRAX2LiveLinkSource::HandleDatagram(const uint8* Data, int32 Num)
 {
 	// Without a client the datagram is dropped: this source keeps no values to push later.
 	if (IsStopping() || Client == nullptr)
@@ -153,7 +92,7 @@ bool FMIRAX2LiveLinkSource::HandleDatagram(const TArray<uint8>& Data)
 
 	static const FSensorData DefaultSensor;
 	const FSensorData& Sensor = SavedSourceSettings != nullptr ? SavedSourceSettings->SensorSize : DefaultSensor;
-	const EMIRAX2DatagramResult Result = FMIRAX2DatagramDecoder::Decode(Data.GetData(), Data.Num(), Sensor,
+	const EMIRAX2DatagramResult Result = FMIRAX2DatagramDecoder::Decode(Data, Num, Sensor,
 		[this, &Sensor](FMIRAX2Subject&& Subject) { PushSubject(MoveTemp(Subject), Sensor); });
 
 	if (Result == EMIRAX2DatagramResult::UnusableSensorSize && !bReportedUnusableSensorSize)
@@ -162,7 +101,11 @@ bool FMIRAX2LiveLinkSource::HandleDatagram(const TArray<uint8>& Data)
 		UE_LOG(ModuleLog, Warning, TEXT("%s: lens line records are dropped while the sensor size (%s) has a width or height of 0"),
 			*SourceMachineName.ToString(), *Sensor.SensorSize.ToString());
 	}
-	return Result == EMIRAX2DatagramResult::Decoded ? !Data.Contains(MIRAX2Protocol::LineRecordMarker) : Result == EMIRAX2DatagramResult::NotAnObject;
+	if (Result == EMIRAX2DatagramResult::Decoded)
+	{
+		return Num <= 0 || std::memchr(Data, MIRAX2Protocol::LineRecordMarker, static_cast<size_t>(Num)) == nullptr;
+	}
+	return Result == EMIRAX2DatagramResult::NotAnObject;
 }
 
 bool FMIRAX2LiveLinkSource::MakeSubjectName(const FString& Name, FName& OutName)
