@@ -260,7 +260,7 @@ int32 FCameraSourceBase::GetNumWaitingPieces() const
 
 bool FCameraSourceBase::IsHandOffFullLocked() const
 {
-	return WaitingData.Bytes.Num() >= HandOffCapacity || WaitingData.PieceEnds.Num() >= HandOffMaxPieces;
+	return WaitingData.Bytes.Num() >= HandOffCapacity || WaitingData.PieceEnds.Num() >= HandOffPieceLimit;
 }
 
 bool FCameraSourceBase::HandOffReceived(const uint8* InData, int32 InNum)
@@ -273,7 +273,7 @@ bool FCameraSourceBase::HandOffReceived(const uint8* InData, int32 InNum)
 	bool bPostDrain = false;
 	{
 		FScopeLock Lock(&WaitingData.Lock);
-		if (InNum > HandOffCapacity - WaitingData.Bytes.Num() || WaitingData.PieceEnds.Num() >= HandOffMaxPieces)
+		if (InNum > HandOffCapacity - WaitingData.Bytes.Num() || WaitingData.PieceEnds.Num() >= HandOffPieceLimit)
 		{
 			return false;
 		}

@@ -188,6 +188,10 @@ protected:
 	// Pieces one batch holds at most: far more datagrams or reads than a tick ever sees from a camera.
 	static constexpr int32 HandOffMaxPieces = 4096;
 
+	// Before the receive thread starts: holds a batch to fewer pieces than HandOffMaxPieces, for a
+	// source whose every piece becomes a frame of its own.
+	void SetHandOffPieceLimit(int32 InMaxPieces) { HandOffPieceLimit = FMath::Clamp(InMaxPieces, 1, HandOffMaxPieces); }
+
 	// Game thread: pushes CameraData as a camera-role frame of the subject SubjectName, with the
 	// static data first when the subject is new to the client, the client dropped it, or the settings
 	// changed; the frame's metadata holds "name" = MetaName and, when given, "timecode". Nothing is
@@ -280,6 +284,9 @@ private:
 	TSharedRef<FGameThreadGate, ESPMode::ThreadSafe> Gate;
 
 	FHandOff WaitingData;
+
+	// Pieces one batch holds at most; set before the receive thread starts.
+	int32 HandOffPieceLimit = HandOffMaxPieces;
 
 	// Triggered when the game thread empties a full hand-off, or the source stops: wakes a receive
 	// thread that waits for room.

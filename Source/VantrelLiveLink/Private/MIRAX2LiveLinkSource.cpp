@@ -29,6 +29,7 @@ FMIRAX2LiveLinkSource::FMIRAX2LiveLinkSource(FIPv4Endpoint InEndpoint)
 {
 	SourceMachineName = FText::FromString(InEndpoint.ToString());
 	UE_LOG(ModuleLog, Warning, TEXT("Setup socket"));
+	SetHandOffPieceLimit(MaxWaitingDatagrams);
 	if (Receiver.Build(TEXT("MIRAX2SOCKET"), MIRAX2Protocol::MaxDatagramSize))
 	{
 		ReceiveThread.Start(*this);

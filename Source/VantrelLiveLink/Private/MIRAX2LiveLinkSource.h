@@ -39,8 +39,9 @@ public:
 	int32 GetNumWaitingDatagrams() const { return GetNumWaitingPieces(); }
 
 	// At most this many datagrams, and HandOffCapacity bytes, wait for the game thread; it takes them all in
-	// one batch per client tick.
-	static constexpr int32 MaxWaitingDatagrams = HandOffMaxPieces;
+	// one batch per client tick. Each datagram becomes frames of its own, and the client keeps no more than
+	// 2,048 frames a tick, discarding the newest past them: more are dropped at the socket instead.
+	static constexpr int32 MaxWaitingDatagrams = 2048;
 	static constexpr int32 MaxWaitingBytes = HandOffCapacity;
 
 	// At most this many subject names per source: a sender naming ever new subjects would otherwise grow
